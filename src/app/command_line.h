@@ -1,0 +1,45 @@
+// The executable's command line: what to do and with which options.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/device.h"
+
+namespace tramvolta::app {
+
+enum class Command { play, help, prefsList, prefsGet, prefsSet, prefsDelete };
+
+struct Options {
+  Command command = Command::play;
+  bool headless = false;
+  std::optional<std::filesystem::path> dataDir;
+  std::optional<std::uint64_t> seed;
+  float frameDeltaTime = 1.0f / 60.0f;
+  std::optional<double> runFor;
+  std::optional<std::string> dump;  // a file, or "-" for standard output
+  std::optional<platform::LocalDateTime> now;
+  std::optional<platform::SystemLanguage> language;
+  std::optional<std::string> deviceId;
+
+  // The prefs commands.
+  std::string key;
+  std::string value;
+  bool protectedValue = false;  // through the tamper-checked store
+  bool integerValue = false;    // a plain integer entry
+};
+
+struct CommandLineError {
+  std::string message;  // one line naming the option and what is wrong with it
+};
+
+std::variant<Options, CommandLineError> ParseCommandLine(const std::vector<std::string>& args);
+
+// The text of --help.
+std::string HelpText();
+
+}  // namespace tramvolta::app

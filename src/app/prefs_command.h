@@ -1,0 +1,14 @@
+// tramvolta prefs list|get|set|delete: look into and change the preference store by hand.
+#pragma once
+
+#include <ostream>
+
+#include "app/command_line.h"
+
+namespace tramvolta::app {
+
+// Works on the services of the current session. Returns the exit code: 0, or 1 when the
+// entry asked for is missing or does not verify.
+int RunPrefsCommand(const Options& options, std::ostream& out, std::ostream& err);
+
+}  // namespace tramvolta::app

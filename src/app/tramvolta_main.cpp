@@ -1,0 +1,143 @@
+#include "app/tramvolta_main.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <random>
+
+#include "app/command_line.h"
+#include "app/prefs_command.h"
+#include "app/registry_dump.h"
+#include "platform/device_facilities.h"
+#include "platform/log.h"
+#include "platform/main_loop.h"
+#include "platform/random.h"
+#include "platform/services.h"
+#include "platform/sqlite_preference_store.h"
+#include "platform/world.h"
+#include "state/load_data_game.h"
+
+namespace tramvolta::app {
+
+namespace {
+
+constexpr const char* kStoreFileName = "prefs.sqlite3";
+
+// The named layers of the game's scene objects.
+void DefineGameLayers(platform::World& world) {
+  const char* names[] = {"ZNV-Terrain", "ZNV-Barrier", "ZNV-Hero", "ZNV-Night"};
+  for (int i = 0; i < 4; ++i) world.DefineLayer(8 + i, names[i]);
+}
+
+bool HasDisplay() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+std::uint64_t NewSeed() {
+  std::random_device source;
+  return (std::uint64_t{source()} << 32u) | source();
+}
+
+bool WriteDump(const std::string& target) {
+  if (target == "-") {
+    WriteRegistryDump(std::cout);
+    std::cout.flush();
+    return static_cast<bool>(std::cout);
+  }
+  std::ofstream file(target, std::ios::binary | std::ios::trunc);
+  if (file) WriteRegistryDump(file);
+  if (!file) {
+    platform::Log::Error("cannot write the dump to " + target);
+    return false;
+  }
+  return true;
+}
+
+// Everything one start of the game needs, torn down in the right order.
+struct Session {
+  std::filesystem::path dataDir;
+  std::unique_ptr<platform::PreferenceStore> store;
+  std::unique_ptr<platform::Device> device;
+  platform::World world;
+  platform::Random random;
+  std::unique_ptr<platform::ScopedServices> services;
+};
+
+std::unique_ptr<Session> OpenSession(const Options& options) {
+  auto session = std::make_unique<Session>();
+  session->dataDir = options.dataDir ? *options.dataDir : platform::DefaultDataDir();
+  std::string error;
+  if (!platform::CreateDataDir(session->dataDir, &error)) {
+    platform::Log::Warning(error + "; progress will not be kept");
+  }
+  session->store = platform::SqlitePreferenceStore::Open(session->dataDir / kStoreFileName);
+
+  std::string id = options.deviceId ? *options.deviceId
+                                    : platform::LoadOrCreateDeviceId(session->dataDir);
+  platform::SystemLanguage language =
+      options.language ? *options.language : platform::LanguageFromEnvironment();
+  std::unique_ptr<platform::Clock> clock;
+  if (options.now) {
+    const platform::World* world = &session->world;
+    clock = std::make_unique<platform::PinnedClock>(
+        *options.now, [world] { return world->GetTime().unscaledTime; });
+  }
+  session->device =
+      std::make_unique<platform::DeviceFacilities>(std::move(id), language, std::move(clock));
+
+  session->random.Seed(options.seed ? *options.seed : NewSeed());
+  DefineGameLayers(session->world);
+  session->services = std::make_unique<platform::ScopedServices>(platform::ServiceSet{
+      &session->world, &session->random, session->store.get(), session->device.get()});
+  return session;
+}
+
+int Play(const Options& options, const volatile std::sig_atomic_t* interrupted) {
+  bool headless = options.headless || !HasDisplay();
+  if (!headless) {
+    platform::Log::Warning("the window is not built yet; running headless");
+  }
+  std::unique_ptr<Session> session = OpenSession(options);
+
+  // The loading scene: counting the launch and loading the save record happen as it is made.
+  platform::SceneObject& loading = session->world.CreateObject("LoadDataGame");
+  loading.AddBehaviour<LoadDataGame>();
+
+  platform::MainLoop loop(session->world);
+  platform::LoopSettings settings;
+  settings.frameDeltaTime = options.frameDeltaTime;
+  settings.runFor = options.runFor;
+  // Without an end, a headless game keeps a real player's pace instead of spinning a core.
+  settings.paceToRealTime = !options.runFor.has_value();
+  loop.Run(settings, interrupted);
+
+  bool dumped = !options.dump || WriteDump(*options.dump);
+  session->store->Flush();
+  return dumped ? 0 : 1;
+}
+
+}  // namespace
+
+int RunTramvolta(const std::vector<std::string>& args,
+                 const volatile std::sig_atomic_t* interrupted) {
+  auto parsed = ParseCommandLine(args);
+  if (const auto* error = std::get_if<CommandLineError>(&parsed)) {
+    std::fprintf(stderr, "tramvolta: %s\n", error->message.c_str());
+    return 2;
+  }
+  const Options& options = std::get<Options>(parsed);
+  switch (options.command) {
+    case Command::help: std::fputs(HelpText().c_str(), stdout); return 0;
+    case Command::play: return Play(options, interrupted);
+    default: {
+      std::unique_ptr<Session> session = OpenSession(options);
+      return RunPrefsCommand(options, std::cout, std::cerr);
+    }
+  }
+}
+
+}  // namespace tramvolta::app

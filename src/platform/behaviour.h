@@ -1,0 +1,122 @@
+// A behaviour is the game's code attached to a scene object (the component pattern).
+// The world calls its hooks, in this order over its life:
+//
+//   OnCreated    once, when its object is first active in the hierarchy
+//   OnEnabled    each time it becomes active and enabled (right after OnCreated the first time)
+//   OnStart      once, before its first OnFixedStep or OnFrame
+//   OnFixedStep  every physics step (0.02 s of game time)
+//   OnFrame      every frame
+//   OnAfterFrame every frame, after every behaviour's OnFrame
+//   OnDisabled   each time it stops being active and enabled
+//   OnDestroyed  once, at the end of the frame in which its object was destroyed
+//
+// No hook runs while the object is inactive or the behaviour disabled. Delayed calls go on
+// while the object is inactive; timed routines stop with it.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/message.h"
+#include "platform/routine.h"
+
+namespace tramvolta::platform {
+
+class SceneObject;
+class World;
+
+class Behaviour {
+ public:
+  virtual ~Behaviour() = default;
+
+  SceneObject& Object() const { return *owner_; }
+  World& GetWorld() const;
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+
+  // Delayed calls of this behaviour's routines by name, on the scaled game clock.
+  void Invoke(std::string_view routine, float delay);
+  void InvokeRepeating(std::string_view routine, float delay, float interval);
+  void CancelInvoke();
+  void CancelInvoke(std::string_view routine);
+  bool IsInvoking() const;
+  bool IsInvoking(std::string_view routine) const;
+
+  // Timed routines owned by this behaviour's object.
+  void StartRoutine(Routine routine);
+  void StopAllRoutines();
+
+  // Calls a routine this type exposes by name; false when there is none.
+  bool CallRoutine(std::string_view name, const MessageArg& arg = {});
+  virtual const RoutineTable& Routines() const = 0;
+
+  // A copy of this behaviour with the same fields, not attached to any object.
+  virtual std::unique_ptr<Behaviour> Clone() const = 0;
+
+  // The hooks. Override them in the public section of a behaviour: the world asks the type
+  // which per-frame hooks it overrides, so that it only calls those.
+  virtual void OnCreated() {}
+  virtual void OnEnabled() {}
+  virtual void OnStart() {}
+  virtual void OnFixedStep() {}
+  virtual void OnFrame() {}
+  virtual void OnAfterFrame() {}
+  virtual void OnDisabled() {}
+  virtual void OnDestroyed() {}
+
+ protected:
+  Behaviour() = default;
+  // A copy takes the fields and the enabled flag, never the owner or the life state.
+  Behaviour(const Behaviour& other) : enabled_(other.enabled_) {}
+  Behaviour& operator=(const Behaviour&) = delete;
+
+  // Which per-frame hooks the concrete type overrides; the world lists only those.
+  struct Hooks {
+    bool fixedStep = false;
+    bool frame = false;
+    bool afterFrame = false;
+  };
+  virtual Hooks OverriddenHooks() const = 0;
+
+ private:
+  friend class World;
+  friend class SceneObject;
+
+  SceneObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool startPending_ = false;
+  bool live_ = false;  // active and enabled, as last announced through the hooks
+};
+
+// Base of every concrete behaviour T: copies T's own fields for instantiation and builds
+// T's routine table from an optional `static void DeclareRoutines(RoutinesOf<T>&)`.
+template <class T>
+class BehaviourOf : public Behaviour {
+ public:
+  std::unique_ptr<Behaviour> Clone() const override {
+    return std::make_unique<T>(static_cast<const T&>(*this));
+  }
+
+  const RoutineTable& Routines() const override {
+    static const RoutinesOf<T> table = [] {
+      RoutinesOf<T> t;
+      if constexpr (requires { T::DeclareRoutines(t); }) T::DeclareRoutines(t);
+      return t;
+    }();
+    return table;
+  }
+
+ private:
+  Hooks OverriddenHooks() const override {
+    // A hook's member pointer has the base class type unless T (or a base between) overrides it.
+    return {!std::is_same_v<decltype(&T::OnFixedStep), void (Behaviour::*)()>,
+            !std::is_same_v<decltype(&T::OnFrame), void (Behaviour::*)()>,
+            !std::is_same_v<decltype(&T::OnAfterFrame), void (Behaviour::*)()>};
+  }
+};
+
+}  // namespace tramvolta::platform

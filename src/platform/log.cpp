@@ -1,0 +1,37 @@
+#include "platform/log.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace tramvolta::platform {
+
+namespace {
+// Part of the platform's services: the one place lines of the debug log are sent.
+Log::Sink& CurrentSink() {
+  static Log::Sink sink;
+  return sink;
+}
+
+const char* Prefix(LogLevel level) {
+  switch (level) {
+    case LogLevel::debug: return "";
+    case LogLevel::warning: return "warning: ";
+    case LogLevel::error: return "error: ";
+  }
+  return "";
+}
+}  // namespace
+
+void Log::SetSink(Sink sink) { CurrentSink() = std::move(sink); }
+
+void Log::Write(LogLevel level, std::string_view message) {
+  if (CurrentSink()) {
+    CurrentSink()(level, message);
+    return;
+  }
+  if (level == LogLevel::debug) return;  // the debug log stays quiet unless someone listens
+  std::fprintf(stderr, "tramvolta: %s%.*s\n", Prefix(level), static_cast<int>(message.size()),
+               message.data());
+}
+
+}  // namespace tramvolta::platform

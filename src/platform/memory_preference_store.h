@@ -1,0 +1,30 @@
+// A preference store held in memory only: for tests, and the fallback when no file can be used.
+#pragma once
+
+#include <map>
+#include <string>
+#include <variant>
+
+#include "platform/preference_store.h"
+
+namespace tramvolta::platform {
+
+class MemoryPreferenceStore : public PreferenceStore {
+ public:
+  std::string GetString(std::string_view key, std::string_view fallback = {}) const override;
+  int GetInt(std::string_view key, int fallback = 0) const override;
+  bool HasKey(std::string_view key) const override;
+  void SetString(std::string_view key, std::string_view value) override;
+  void SetInt(std::string_view key, int value) override;
+  void DeleteKey(std::string_view key) override;
+  void DeleteAll() override;
+  void Flush() override { ++flushCount; }
+  std::vector<Entry> Entries() const override;
+
+  int flushCount = 0;  // lets tests see that a write was flushed
+
+ private:
+  std::map<std::string, std::variant<std::string, int>, std::less<>> values_;
+};
+
+}  // namespace tramvolta::platform

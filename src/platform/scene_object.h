@@ -1,0 +1,170 @@
+// A scene object: a name, a named layer, an active flag, a place in the hierarchy, a
+// transform and the behaviours attached to it. Objects are made, copied and destroyed
+// through the World; everything else about them is here.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/handle.h"
+#include "platform/math.h"
+#include "platform/message.h"
+
+namespace tramvolta::platform {
+
+class World;
+
+class SceneObject {
+ public:
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+  ~SceneObject();
+
+  World& GetWorld() const { return *world_; }
+  ObjectHandle Handle() const { return handle_; }
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  int Layer() const { return layer_; }
+  void SetLayer(int layer) { layer_ = layer; }
+
+  // Own flag, and whether this object and all its parents are active (a template and
+  // everything under it never is: templates are kept out of the world).
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+  bool IsTemplate() const { return isTemplate_; }
+  // Kept alive when the world changes scenes.
+  bool Persistent() const { return persistent_; }
+  void SetPersistent(bool persistent) { persistent_ = persistent; }
+
+  // Hierarchy.
+  SceneObject* Parent() const { return parent_.Get(); }
+  const std::vector<ObjectHandle>& Children() const { return children_; }
+  std::size_t ChildCount() const { return children_.size(); }
+  SceneObject* Child(std::size_t index) const;
+  // Null parent makes it a root. With keepWorld the object stays where it is in the world;
+  // otherwise its local placement is kept and it moves with its new parent.
+  void SetParent(SceneObject* parent, bool keepWorld = true);
+  // A direct child by name; "a/b" walks down a path of names. Null when absent.
+  SceneObject* FindChild(std::string_view path) const;
+
+  // Transform: local values are stored, world values derived through the parents.
+  const Vector3& LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  const Quaternion& LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(const Quaternion& q) { localRotation_ = q.Normalized(); }
+  Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
+  void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
+  const Vector3& LocalScale() const { return localScale_; }
+  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  Vector3 Position() const;
+  void SetPosition(const Vector3& world);
+  Quaternion Rotation() const;
+  void SetRotation(const Quaternion& world);
+  Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+  void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
+  // The world scale, exact for unrotated children and close otherwise.
+  Vector3 LossyScale() const;
+  // A point given in this object's local space, in world space.
+  Vector3 TransformPoint(const Vector3& local) const;
+
+  // Behaviours.
+  template <class T, class... Args>
+  T& AddBehaviour(Args&&... args) {
+    auto behaviour = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *behaviour;
+    Attach(std::move(behaviour));
+    return ref;
+  }
+  const std::vector<std::unique_ptr<Behaviour>>& Behaviours() const { return behaviours_; }
+  // The first behaviour of type T (or derived from it) on this object.
+  template <class T>
+  T* GetBehaviour() const {
+    for (const auto& b : behaviours_) {
+      if (auto* t = dynamic_cast<T*>(b.get())) return t;
+    }
+    return nullptr;
+  }
+  // On this object or below it, depth first in child order; inactive ones only on request.
+  template <class T>
+  T* GetBehaviourInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetBehaviour<T>()) return t;
+    for (const auto& child : children_) {
+      if (SceneObject* c = child.Get()) {
+        if (T* t = c->GetBehaviourInChildren<T>(includeInactive)) return t;
+      }
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetBehavioursInChildren(bool includeInactive = false) const {
+    std::vector<T*> found;
+    CollectBehaviours(found, includeInactive);
+    return found;
+  }
+
+  // Calls the named routine on every behaviour of this object that exposes it; true
+  // when at least one did.
+  bool SendMessage(std::string_view routine, const MessageArg& arg = {});
+
+ private:
+  friend class World;
+  SceneObject(World& world, ObjectHandle handle, std::string name);
+  void Attach(std::unique_ptr<Behaviour> behaviour);
+
+  template <class T>
+  void CollectBehaviours(std::vector<T*>& found, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& b : behaviours_) {
+      if (auto* t = dynamic_cast<T*>(b.get())) found.push_back(t);
+    }
+    for (const auto& child : children_) {
+      if (SceneObject* c = child.Get()) c->CollectBehaviours(found, includeInactive);
+    }
+  }
+
+  World* world_;
+  ObjectHandle handle_;
+  std::string name_;
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool isTemplate_ = false;
+  bool persistent_ = false;
+  bool destroyPending_ = false;
+  ObjectHandle parent_;
+  std::vector<ObjectHandle> children_;
+  Vector3 localPosition_;
+  Quaternion localRotation_;
+  Vector3 localScale_{1, 1, 1};
+  std::vector<std::unique_ptr<Behaviour>> behaviours_;
+};
+
+// A weak reference to the behaviour of type T on an object (a text label, an image, an
+// audio source): it reads as none once the object is gone.
+template <class T>
+class BehaviourRef {
+ public:
+  BehaviourRef() = default;
+  explicit BehaviourRef(ObjectHandle object) : object_(std::move(object)) {}
+  explicit BehaviourRef(const T& behaviour) : object_(behaviour.Object().Handle()) {}
+
+  T* Get() const {
+    SceneObject* o = object_.Get();
+    return o ? o->GetBehaviour<T>() : nullptr;
+  }
+  T* operator->() const { return Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  const ObjectHandle& ObjectRef() const { return object_; }
+
+ private:
+  ObjectHandle object_;
+};
+
+}  // namespace tramvolta::platform

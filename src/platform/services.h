@@ -1,0 +1,46 @@
+// Service locator: where game code finds the platform's services of this process.
+// The app provides them at start-up; a test provides its own and restores the old set after.
+#pragma once
+
+namespace tramvolta::platform {
+
+class World;
+class Random;
+class PreferenceStore;
+class Device;
+
+struct ServiceSet {
+  World* world = nullptr;
+  Random* random = nullptr;
+  PreferenceStore* store = nullptr;
+  Device* device = nullptr;
+};
+
+class Services {
+ public:
+  static const ServiceSet& Current();
+  static void Provide(const ServiceSet& services);
+
+  // Each aborts with a message naming the service when none was provided: that is a
+  // start-up fault of the program, never something a player can cause.
+  static World& GetWorld();
+  static Random& GetRandom();
+  static PreferenceStore& Store();
+  static Device& GetDevice();
+};
+
+// Provides a set of services for a scope and puts the previous set back at its end.
+class ScopedServices {
+ public:
+  explicit ScopedServices(const ServiceSet& services) : previous_(Services::Current()) {
+    Services::Provide(services);
+  }
+  ~ScopedServices() { Services::Provide(previous_); }
+  ScopedServices(const ScopedServices&) = delete;
+  ScopedServices& operator=(const ScopedServices&) = delete;
+
+ private:
+  ServiceSet previous_;
+};
+
+}  // namespace tramvolta::platform

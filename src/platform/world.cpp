@@ -1,0 +1,470 @@
+#include "platform/world.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/log.h"
+
+namespace tramvolta::platform {
+
+namespace {
+// Heap order for delayed calls: the earliest due first, then the earliest made.
+struct LaterCall {
+  template <class Call>
+  bool operator()(const Call& a, const Call& b) const {
+    return a.due != b.due ? a.due > b.due : a.order > b.order;
+  }
+};
+
+// A repeating call must leave time between its runs, or it would never let the frame end.
+constexpr float kMinimumInterval = 1e-5f;
+// Round-off in the accumulator must not drop a physics step that is due.
+constexpr double kStepTolerance = 1e-9;
+// Weight of the newest frame in the smoothed frame time.
+constexpr float kSmoothing = 0.2f;
+}  // namespace
+
+World::World() : layerNames_(kLayerCount) { layerNames_[0] = "Default"; }
+
+World::~World() {
+  for (RunningRoutine& r : routines_) r.handle.destroy();
+  routines_.clear();
+}
+
+// ---------------------------------------------------------------- objects
+
+SceneObject* World::Resolve(std::uint32_t index, std::uint32_t generation) const {
+  if (index >= slots_.size()) return nullptr;
+  const Slot& slot = slots_[index];
+  return slot.generation == generation ? slot.object.get() : nullptr;
+}
+
+SceneObject& World::NewObject(std::string name) {
+  std::uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& slot = slots_[index];
+  slot.object.reset(new SceneObject(*this, ObjectHandle(this, index, slot.generation),
+                                    std::move(name)));
+  ++liveObjects_;
+  return *slot.object;
+}
+
+void World::AddRoot(SceneObject& object) {
+  if (!object.isTemplate_) roots_.push_back(object.handle_);
+}
+
+void World::RemoveRoot(SceneObject& object) { std::erase(roots_, object.handle_); }
+
+SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
+  SceneObject& object = NewObject(std::move(name));
+  if (parent != nullptr) {
+    object.parent_ = parent->handle_;
+    parent->children_.push_back(object.handle_);
+  } else {
+    AddRoot(object);
+  }
+  RefreshActive(object);
+  return object;
+}
+
+SceneObject& World::CreateTemplate(std::string name) {
+  SceneObject& object = NewObject(std::move(name));
+  object.isTemplate_ = true;
+  return object;
+}
+
+SceneObject& World::Instantiate(const SceneObject& original, SceneObject* parent) {
+  // First the objects, so that every handle into the original tree has its counterpart.
+  std::vector<std::pair<const SceneObject*, SceneObject*>> pairs;
+  std::unordered_map<std::uint64_t, ObjectHandle> copies;
+  auto key = [](const ObjectHandle& h) { return (std::uint64_t{h.index_} << 32u) | h.generation_; };
+  auto copyTree = [&](auto& self, const SceneObject& from, SceneObject* under) -> SceneObject& {
+    SceneObject& to = NewObject(from.name_);
+    to.layer_ = from.layer_;
+    to.activeSelf_ = from.activeSelf_;
+    to.localPosition_ = from.localPosition_;
+    to.localRotation_ = from.localRotation_;
+    to.localScale_ = from.localScale_;
+    if (under != nullptr) {
+      to.parent_ = under->handle_;
+      under->children_.push_back(to.handle_);
+    }
+    pairs.emplace_back(&from, &to);
+    copies.emplace(key(from.handle_), to.handle_);
+    for (const ObjectHandle& child : from.children_) {
+      if (const SceneObject* c = child.Get()) self(self, *c, &to);
+    }
+    return to;
+  };
+  SceneObject& root = copyTree(copyTree, original, nullptr);
+
+  // Then the behaviours, each copying its own fields, with handles redirected to the copy.
+  remap_ = &copies;
+  for (auto& [from, to] : pairs) {
+    for (const auto& behaviour : from->behaviours_) {
+      std::unique_ptr<Behaviour> copy = behaviour->Clone();
+      copy->owner_ = to;
+      to->behaviours_.push_back(std::move(copy));
+    }
+  }
+  remap_ = nullptr;
+
+  if (parent != nullptr) {
+    root.parent_ = parent->handle_;
+    parent->children_.push_back(root.handle_);
+  } else {
+    AddRoot(root);
+  }
+  RefreshActive(root);
+  return root;
+}
+
+void World::Destroy(SceneObject& object) {
+  if (object.destroyPending_) return;
+  std::vector<SceneObject*> tree;
+  CollectTree(object, tree);
+  for (SceneObject* o : tree) o->destroyPending_ = true;
+  destroyQueue_.push_back(&object);
+}
+
+void World::DestroyScene() {
+  std::vector<ObjectHandle> roots = roots_;
+  for (const ObjectHandle& root : roots) {
+    if (SceneObject* o = root.Get(); o != nullptr && !o->persistent_) Destroy(*o);
+  }
+}
+
+void World::CollectTree(SceneObject& object, std::vector<SceneObject*>& out) {
+  out.push_back(&object);
+  for (const ObjectHandle& child : object.children_) {
+    if (SceneObject* c = child.Get()) CollectTree(*c, out);
+  }
+}
+
+void World::DefineLayer(int layer, std::string name) {
+  if (layer < 0 || layer >= kLayerCount) {
+    Log::Warning("layer " + std::to_string(layer) + " is out of range for \"" + name + "\"");
+    return;
+  }
+  layerNames_[static_cast<std::size_t>(layer)] = std::move(name);
+}
+
+int World::NameToLayer(std::string_view name) const {
+  for (std::size_t i = 0; i < layerNames_.size(); ++i) {
+    if (!name.empty() && layerNames_[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::string_view World::LayerToName(int layer) const {
+  if (layer < 0 || layer >= kLayerCount) return {};
+  return layerNames_[static_cast<std::size_t>(layer)];
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void World::RefreshActive(SceneObject& object) {
+  const SceneObject* parent = object.Parent();
+  bool active = object.activeSelf_ && !object.isTemplate_ && !object.destroyPending_ &&
+                (parent == nullptr || parent->activeInHierarchy_);
+  if (active != object.activeInHierarchy_) {
+    object.activeInHierarchy_ = active;
+    if (!active) StopRoutines(object);
+    // By index: a hook may attach further behaviours to this object.
+    for (std::size_t i = 0; i < object.behaviours_.size(); ++i) Announce(*object.behaviours_[i]);
+  }
+  // Hooks may re-parent children, so walk a snapshot of them.
+  std::vector<ObjectHandle> children = object.children_;
+  for (const ObjectHandle& child : children) {
+    if (SceneObject* c = child.Get()) RefreshActive(*c);
+  }
+}
+
+void World::Announce(Behaviour& b) {
+  SceneObject& object = *b.owner_;
+  if (!b.created_ && object.activeInHierarchy_) {
+    b.created_ = true;
+    BehaviourAttached(b);
+    b.OnCreated();
+  }
+  // OnCreated may have switched the object or the behaviour off again.
+  bool live = b.created_ && b.enabled_ && object.activeInHierarchy_;
+  if (live && !b.live_) {
+    b.live_ = true;
+    b.OnEnabled();
+    if (!b.started_ && !b.startPending_) {
+      b.startPending_ = true;
+      pendingStarts_.push_back(&b);
+    }
+  } else if (!live && b.live_) {
+    b.live_ = false;
+    b.OnDisabled();
+  }
+}
+
+void World::BehaviourAttached(Behaviour& b) {
+  Behaviour::Hooks hooks = b.OverriddenHooks();
+  if (hooks.fixedStep) fixedHooks_.push_back(&b);
+  if (hooks.frame) frameHooks_.push_back(&b);
+  if (hooks.afterFrame) afterFrameHooks_.push_back(&b);
+}
+
+void World::RunPendingStarts() {
+  std::vector<Behaviour*> starts;
+  starts.swap(pendingStarts_);
+  for (Behaviour* b : starts) {
+    b->startPending_ = false;
+    // One switched off before its start gets it when it is next enabled.
+    if (b->live_ && !b->started_) {
+      b->started_ = true;
+      b->OnStart();
+    }
+  }
+}
+
+template <class Hook>
+void World::RunHookList(std::vector<Behaviour*>& list, Hook hook) {
+  // Behaviours added during the loop wait for their start, so the snapshot size is enough.
+  std::size_t count = list.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Behaviour* b = list[i];
+    if (b->live_ && b->started_ && !b->owner_->destroyPending_) hook(*b);
+  }
+}
+
+// ---------------------------------------------------------------- the frame
+
+void World::Frame(float realDeltaTime) {
+  float real = std::clamp(realDeltaTime, 0.0f, Time::kMaximumDeltaTime);
+  ++time_.frameCount;
+  time_.unscaledDeltaTime = real;
+  time_.unscaledTime += real;
+  time_.deltaTime = real * time_.timeScale;
+  time_.time += time_.deltaTime;
+  time_.smoothDeltaTime = time_.frameCount == 1
+                              ? time_.deltaTime
+                              : time_.smoothDeltaTime +
+                                    (time_.deltaTime - time_.smoothDeltaTime) * kSmoothing;
+  fixedAccumulator_ += time_.deltaTime;
+
+  RunPendingStarts();
+  RunFixedSteps();
+  RunDelayedCalls();
+  RunRoutines();
+  RunPendingStarts();
+  RunHookList(frameHooks_, [](Behaviour& b) { b.OnFrame(); });
+  for (FrameService* service : frameServices_) service->SampleAnimation(time_.deltaTime);
+  RunHookList(afterFrameHooks_, [](Behaviour& b) { b.OnAfterFrame(); });
+  DestroyPending();
+}
+
+void World::RunFixedSteps() {
+  float frameDelta = time_.deltaTime;
+  // Inside the fixed hooks a frame lasts one step, as behaviours written for either expect.
+  time_.deltaTime = time_.fixedDeltaTime;
+  while (fixedAccumulator_ + kStepTolerance >= time_.fixedDeltaTime) {
+    fixedAccumulator_ -= time_.fixedDeltaTime;
+    time_.fixedTime += time_.fixedDeltaTime;
+    RunHookList(fixedHooks_, [](Behaviour& b) { b.OnFixedStep(); });
+    for (FrameService* service : frameServices_) service->PhysicsStep(time_.fixedDeltaTime);
+  }
+  time_.deltaTime = frameDelta;
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void World::Schedule(Behaviour& target, std::string_view routine, float delay, float interval) {
+  if (!target.Routines().Has(routine)) {
+    Log::Warning("cannot call \"" + std::string(routine) + "\" later on \"" +
+                 target.Object().Name() + "\": its behaviour exposes no routine of that name");
+    return;
+  }
+  if (interval >= 0 && interval < kMinimumInterval) {
+    Log::Warning("a repeating call of \"" + std::string(routine) +
+                 "\" needs an interval above zero; it was not scheduled");
+    return;
+  }
+  calls_.push_back({time_.time + std::max(delay, 0.0f), nextCallOrder_++, &target,
+                    std::string(routine), interval});
+  std::push_heap(calls_.begin(), calls_.end(), LaterCall{});
+}
+
+void World::Cancel(const Behaviour& target, std::string_view routine) {
+  auto matches = [&](const DelayedCall& c) {
+    return c.target == &target && (routine.empty() || c.routine == routine);
+  };
+  if (std::erase_if(calls_, matches) > 0) {
+    std::make_heap(calls_.begin(), calls_.end(), LaterCall{});
+  }
+  for (DelayedCall& c : runningCalls_) {
+    if (matches(c)) c.cancelled = true;
+  }
+}
+
+bool World::IsScheduled(const Behaviour& target, std::string_view routine) const {
+  auto matches = [&](const DelayedCall& c) {
+    return c.target == &target && (routine.empty() || c.routine == routine) && !c.cancelled;
+  };
+  return std::any_of(calls_.begin(), calls_.end(), matches) ||
+         std::any_of(runningCalls_.begin(), runningCalls_.end(),
+                     [&](const DelayedCall& c) { return matches(c) && c.interval >= 0; });
+}
+
+std::size_t World::PendingCallCount() const { return calls_.size(); }
+
+void World::RunDelayedCalls() {
+  const double now = time_.time;
+  while (!calls_.empty() && calls_.front().due <= now) {
+    std::pop_heap(calls_.begin(), calls_.end(), LaterCall{});
+    // While it runs the call sits apart, so that it can cancel itself.
+    runningCalls_.push_back(std::move(calls_.back()));
+    calls_.pop_back();
+    DelayedCall& call = runningCalls_.back();
+    call.target->CallRoutine(call.routine);
+    DelayedCall done = std::move(runningCalls_.back());
+    runningCalls_.pop_back();
+    if (done.interval >= 0 && !done.cancelled && !done.target->owner_->destroyPending_) {
+      // A repeating call keeps its rhythm; one that fell behind catches up within the frame.
+      done.due += done.interval;
+      done.order = nextCallOrder_++;
+      calls_.push_back(std::move(done));
+      std::push_heap(calls_.begin(), calls_.end(), LaterCall{});
+    }
+  }
+}
+
+// ---------------------------------------------------------------- timed routines
+
+void World::StartRoutine(Behaviour& owner, Routine routine) {
+  if (!owner.owner_->activeInHierarchy_ || owner.owner_->destroyPending_) {
+    Log::Warning("a routine cannot start on inactive \"" + owner.Object().Name() + "\"");
+    return;
+  }
+  Routine::Handle handle = routine.Release();
+  if (!handle) return;
+  handle.promise().world = this;
+  routines_.push_back({handle, owner.owner_, &owner});
+  Resume(routines_.back());
+  ReapRoutines();
+}
+
+bool World::Resume(RunningRoutine& routine) {
+  // The entry may move while the routine runs (it can start others): keep what we need.
+  Routine::Handle handle = routine.handle;
+  handle.resume();
+  return handle.done();
+}
+
+void World::StopRoutines(const SceneObject& object) {
+  for (RunningRoutine& r : routines_) {
+    if (r.object == &object) r.stopped = true;
+  }
+}
+
+void World::StopRoutines(const Behaviour& owner) {
+  for (RunningRoutine& r : routines_) {
+    if (r.owner == &owner) r.stopped = true;
+  }
+}
+
+std::size_t World::RunningRoutineCount() const {
+  return static_cast<std::size_t>(std::count_if(
+      routines_.begin(), routines_.end(), [](const RunningRoutine& r) { return !r.stopped; }));
+}
+
+void World::RunRoutines() {
+  std::size_t count = routines_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    // A routine ends with the frame in which its object is destroyed, as the hooks do.
+    if (routines_[i].object->destroyPending_) routines_[i].stopped = true;
+    if (routines_[i].stopped) continue;
+    const RoutineWait& wait = routines_[i].handle.promise().wait;
+    bool ready = false;
+    switch (wait.kind) {
+      case RoutineWait::Kind::nextFrame: ready = true; break;
+      case RoutineWait::Kind::gameTime: ready = time_.time >= wait.until; break;
+      case RoutineWait::Kind::realTime: ready = time_.unscaledTime >= wait.until; break;
+      case RoutineWait::Kind::condition: ready = !wait.condition || wait.condition(); break;
+    }
+    // The condition itself may have stopped the routine.
+    if (ready && !routines_[i].stopped && Resume(routines_[i])) routines_[i].stopped = true;
+  }
+  ReapRoutines();
+}
+
+void World::ReapRoutines() {
+  for (RunningRoutine& r : routines_) {
+    if (r.stopped || r.handle.done()) {
+      r.handle.destroy();
+      r.handle = {};
+    }
+  }
+  std::erase_if(routines_, [](const RunningRoutine& r) { return !r.handle; });
+}
+
+// ---------------------------------------------------------------- destruction
+
+void World::DestroyPending() {
+  if (destroyQueue_.empty()) return;
+  // Disabled and destroyed hooks may destroy more objects; those go in the same pass.
+  std::vector<SceneObject*> doomed;
+  std::unordered_set<const SceneObject*> seen;  // a child can be queued along with its parent
+  for (std::size_t q = 0; q < destroyQueue_.size(); ++q) {
+    std::vector<SceneObject*> tree;
+    CollectTree(*destroyQueue_[q], tree);
+    std::erase_if(tree, [&](const SceneObject* o) { return !seen.insert(o).second; });
+    for (SceneObject* o : tree) {
+      if (o->activeInHierarchy_) {
+        o->activeInHierarchy_ = false;
+        StopRoutines(*o);
+        for (std::size_t i = 0; i < o->behaviours_.size(); ++i) Announce(*o->behaviours_[i]);
+      }
+    }
+    for (SceneObject* o : tree) {
+      for (std::size_t i = 0; i < o->behaviours_.size(); ++i) {
+        if (o->behaviours_[i]->created_) o->behaviours_[i]->OnDestroyed();
+      }
+    }
+    doomed.insert(doomed.end(), tree.begin(), tree.end());
+  }
+  destroyQueue_.clear();
+
+  std::unordered_set<const Behaviour*> gone;
+  for (SceneObject* o : doomed) {
+    for (const auto& b : o->behaviours_) gone.insert(b.get());
+  }
+  auto isGone = [&](const Behaviour* b) { return gone.contains(b); };
+  std::erase_if(fixedHooks_, isGone);
+  std::erase_if(frameHooks_, isGone);
+  std::erase_if(afterFrameHooks_, isGone);
+  std::erase_if(pendingStarts_, isGone);
+  if (std::erase_if(calls_, [&](const DelayedCall& c) { return isGone(c.target); }) > 0) {
+    std::make_heap(calls_.begin(), calls_.end(), LaterCall{});
+  }
+  ReapRoutines();
+
+  for (SceneObject* o : doomed) {
+    // Only the top of a destroyed tree has a live parent to leave.
+    SceneObject* parent = o->Parent();
+    if (parent != nullptr && !parent->destroyPending_) {
+      std::erase(parent->children_, o->handle_);
+    } else if (parent == nullptr) {
+      RemoveRoot(*o);
+    }
+  }
+  for (SceneObject* o : doomed) {
+    Slot& slot = slots_[o->handle_.index_];
+    ++slot.generation;
+    freeSlots_.push_back(o->handle_.index_);
+    slot.object.reset();
+    --liveObjects_;
+  }
+}
+
+}  // namespace tramvolta::platform
