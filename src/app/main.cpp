@@ -7,7 +7,9 @@
 
 namespace {
 volatile std::sig_atomic_t interrupted = 0;
-void OnInterrupt(int) { interrupted = 1; }
+void OnInterrupt(int) {
+  interrupted = 1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -14,10 +14,18 @@ namespace {
 
 using platform::JsonWriter;
 
-void Write(JsonWriter& json, int value) { json.Int(value); }
-void Write(JsonWriter& json, float value) { json.Float(value); }
-void Write(JsonWriter& json, bool value) { json.Bool(value); }
-void Write(JsonWriter& json, const std::string& value) { json.String(value); }
+void Write(JsonWriter& json, int value) {
+  json.Int(value);
+}
+void Write(JsonWriter& json, float value) {
+  json.Float(value);
+}
+void Write(JsonWriter& json, bool value) {
+  json.Bool(value);
+}
+void Write(JsonWriter& json, const std::string& value) {
+  json.String(value);
+}
 
 void Write(JsonWriter& json, const platform::Vector2& value) {
   json.BeginObject().Key("x").Float(value.x).Key("y").Float(value.y).EndObject();
@@ -65,7 +73,7 @@ void Write(JsonWriter& json, const ListChallengeClass& value) {
 }
 
 template <class T>
-  requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 void Write(JsonWriter& json, T value) {
   json.Int(static_cast<std::underlying_type_t<T>>(value));
 }
@@ -73,7 +81,8 @@ void Write(JsonWriter& json, T value) {
 template <class T>
 void Write(JsonWriter& json, const std::vector<T>& list) {
   json.BeginArray();
-  for (const T& item : list) Write(json, item);
+  for (const T& item : list)
+    Write(json, item);
   json.EndArray();
 }
 

@@ -28,7 +28,8 @@ constexpr const char* kStoreFileName = "prefs.sqlite3";
 // The named layers of the game's scene objects.
 void DefineGameLayers(platform::World& world) {
   const char* names[] = {"ZNV-Terrain", "ZNV-Barrier", "ZNV-Hero", "ZNV-Night"};
-  for (int i = 0; i < 4; ++i) world.DefineLayer(8 + i, names[i]);
+  for (int i = 0; i < 4; ++i)
+    world.DefineLayer(8 + i, names[i]);
 }
 
 bool HasDisplay() {
@@ -76,8 +77,8 @@ std::unique_ptr<Session> OpenSession(const Options& options) {
   }
   session->store = platform::SqlitePreferenceStore::Open(session->dataDir / kStoreFileName);
 
-  std::string id = options.deviceId ? *options.deviceId
-                                    : platform::LoadOrCreateDeviceId(session->dataDir);
+  std::string id =
+      options.deviceId ? *options.deviceId : platform::LoadOrCreateDeviceId(session->dataDir);
   platform::SystemLanguage language =
       options.language ? *options.language : platform::LanguageFromEnvironment();
   std::unique_ptr<platform::Clock> clock;
@@ -131,8 +132,11 @@ int RunTramvolta(const std::vector<std::string>& args,
   }
   const Options& options = std::get<Options>(parsed);
   switch (options.command) {
-    case Command::help: std::fputs(HelpText().c_str(), stdout); return 0;
-    case Command::play: return Play(options, interrupted);
+    case Command::help:
+      std::fputs(HelpText().c_str(), stdout);
+      return 0;
+    case Command::play:
+      return Play(options, interrupted);
     default: {
       std::unique_ptr<Session> session = OpenSession(options);
       return RunPrefsCommand(options, std::cout, std::cerr);

@@ -5,7 +5,9 @@
 
 namespace tramvolta::platform {
 
-World& Behaviour::GetWorld() const { return owner_->GetWorld(); }
+World& Behaviour::GetWorld() const {
+  return owner_->GetWorld();
+}
 
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -13,7 +15,9 @@ void Behaviour::SetEnabled(bool enabled) {
   if (owner_ != nullptr) GetWorld().Announce(*this);
 }
 
-bool Behaviour::IsActiveAndEnabled() const { return live_; }
+bool Behaviour::IsActiveAndEnabled() const {
+  return live_;
+}
 
 void Behaviour::Invoke(std::string_view routine, float delay) {
   GetWorld().Schedule(*this, routine, delay, -1);
@@ -23,15 +27,25 @@ void Behaviour::InvokeRepeating(std::string_view routine, float delay, float int
   GetWorld().Schedule(*this, routine, delay, interval);
 }
 
-void Behaviour::CancelInvoke() { GetWorld().Cancel(*this, {}); }
-void Behaviour::CancelInvoke(std::string_view routine) { GetWorld().Cancel(*this, routine); }
-bool Behaviour::IsInvoking() const { return GetWorld().IsScheduled(*this, {}); }
+void Behaviour::CancelInvoke() {
+  GetWorld().Cancel(*this, {});
+}
+void Behaviour::CancelInvoke(std::string_view routine) {
+  GetWorld().Cancel(*this, routine);
+}
+bool Behaviour::IsInvoking() const {
+  return GetWorld().IsScheduled(*this, {});
+}
 bool Behaviour::IsInvoking(std::string_view routine) const {
   return GetWorld().IsScheduled(*this, routine);
 }
 
-void Behaviour::StartRoutine(Routine routine) { GetWorld().StartRoutine(*this, std::move(routine)); }
-void Behaviour::StopAllRoutines() { GetWorld().StopRoutines(*this); }
+void Behaviour::StartRoutine(Routine routine) {
+  GetWorld().StartRoutine(*this, std::move(routine));
+}
+void Behaviour::StopAllRoutines() {
+  GetWorld().StopRoutines(*this);
+}
 
 bool Behaviour::CallRoutine(std::string_view name, const MessageArg& arg) {
   return Routines().Call(*this, name, arg);

@@ -4,7 +4,9 @@
 
 namespace tramvolta::platform {
 
-ObjectHandle::ObjectHandle(const ObjectHandle& other) { CopyFrom(other); }
+ObjectHandle::ObjectHandle(const ObjectHandle& other) {
+  CopyFrom(other);
+}
 
 ObjectHandle& ObjectHandle::operator=(const ObjectHandle& other) {
   if (this != &other) CopyFrom(other);

@@ -14,15 +14,20 @@ Log::Sink& CurrentSink() {
 
 const char* Prefix(LogLevel level) {
   switch (level) {
-    case LogLevel::debug: return "";
-    case LogLevel::warning: return "warning: ";
-    case LogLevel::error: return "error: ";
+    case LogLevel::debug:
+      return "";
+    case LogLevel::warning:
+      return "warning: ";
+    case LogLevel::error:
+      return "error: ";
   }
   return "";
 }
 }  // namespace
 
-void Log::SetSink(Sink sink) { CurrentSink() = std::move(sink); }
+void Log::SetSink(Sink sink) {
+  CurrentSink() = std::move(sink);
+}
 
 void Log::Write(LogLevel level, std::string_view message) {
   if (CurrentSink()) {

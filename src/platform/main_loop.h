@@ -11,10 +11,10 @@ namespace tramvolta::platform {
 class World;
 
 struct LoopSettings {
-  bool realTime = false;                 // measure frame times instead of using frameDeltaTime
-  float frameDeltaTime = 1.0f / 60.0f;   // headless frame time
-  std::optional<double> runFor;          // stop after this many seconds on the loop's clock
-  bool paceToRealTime = false;           // headless, but no faster than a real player would see
+  bool realTime = false;                // measure frame times instead of using frameDeltaTime
+  float frameDeltaTime = 1.0f / 60.0f;  // headless frame time
+  std::optional<double> runFor;         // stop after this many seconds on the loop's clock
+  bool paceToRealTime = false;          // headless, but no faster than a real player would see
 };
 
 class MainLoop {

@@ -27,13 +27,17 @@ struct Vector3 {
 };
 
 // Component-wise product and quotient, used for scales.
-inline Vector3 Scale(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+inline Vector3 Scale(const Vector3& a, const Vector3& b) {
+  return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 inline Vector3 Divide(const Vector3& a, const Vector3& b) {
   // A zero scale axis cannot be undone; leave that component as it is.
   auto div = [](float v, float d) { return d == 0 ? v : v / d; };
   return {div(a.x, b.x), div(a.y, b.y), div(a.z, b.z)};
 }
-inline float Distance(const Vector3& a, const Vector3& b) { return (a - b).Length(); }
+inline float Distance(const Vector3& a, const Vector3& b) {
+  return (a - b).Length();
+}
 
 struct Quaternion {
   float x = 0;
@@ -51,7 +55,7 @@ struct Quaternion {
   Vector3 EulerAngles() const;  // in degrees, each in [0, 360)
 
   Quaternion operator*(const Quaternion& o) const;
-  Vector3 operator*(const Vector3& v) const;  // rotates v
+  Vector3 operator*(const Vector3& v) const;              // rotates v
   Quaternion Inverse() const { return {-x, -y, -z, w}; }  // of a unit quaternion
   Quaternion Normalized() const;
 };

@@ -17,7 +17,9 @@ int MemoryPreferenceStore::GetInt(std::string_view key, int fallback) const {
   return std::get<int>(it->second);
 }
 
-bool MemoryPreferenceStore::HasKey(std::string_view key) const { return values_.contains(key); }
+bool MemoryPreferenceStore::HasKey(std::string_view key) const {
+  return values_.contains(key);
+}
 
 void MemoryPreferenceStore::SetString(std::string_view key, std::string_view value) {
   values_.insert_or_assign(std::string(key), std::string(value));
@@ -32,7 +34,9 @@ void MemoryPreferenceStore::DeleteKey(std::string_view key) {
   if (it != values_.end()) values_.erase(it);
 }
 
-void MemoryPreferenceStore::DeleteAll() { values_.clear(); }
+void MemoryPreferenceStore::DeleteAll() {
+  values_.clear();
+}
 
 std::vector<PreferenceStore::Entry> MemoryPreferenceStore::Entries() const {
   std::vector<Entry> out;

@@ -89,6 +89,8 @@ inline detail::WaitAwaiter WaitForRealSeconds(float seconds) {
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
   return {{RoutineWait::Kind::condition, 0, std::move(condition)}, 0};
 }
-inline detail::WaitAwaiter NextFrame() { return {{RoutineWait::Kind::nextFrame, 0, {}}, 0}; }
+inline detail::WaitAwaiter NextFrame() {
+  return {{RoutineWait::Kind::nextFrame, 0, {}}, 0};
+}
 
 }  // namespace tramvolta::platform

@@ -97,8 +97,8 @@ Quaternion SceneObject::Rotation() const {
 
 void SceneObject::SetRotation(const Quaternion& world) {
   const SceneObject* parent = Parent();
-  localRotation_ = parent == nullptr ? world.Normalized()
-                                     : (parent->Rotation().Inverse() * world).Normalized();
+  localRotation_ =
+      parent == nullptr ? world.Normalized() : (parent->Rotation().Inverse() * world).Normalized();
 }
 
 Vector3 SceneObject::LossyScale() const {

@@ -21,11 +21,23 @@ T& Require(T* service, const char* name) {
 }
 }  // namespace
 
-const ServiceSet& Services::Current() { return CurrentSet(); }
-void Services::Provide(const ServiceSet& services) { CurrentSet() = services; }
-World& Services::GetWorld() { return Require(CurrentSet().world, "world"); }
-Random& Services::GetRandom() { return Require(CurrentSet().random, "random"); }
-PreferenceStore& Services::Store() { return Require(CurrentSet().store, "preference store"); }
-Device& Services::GetDevice() { return Require(CurrentSet().device, "device"); }
+const ServiceSet& Services::Current() {
+  return CurrentSet();
+}
+void Services::Provide(const ServiceSet& services) {
+  CurrentSet() = services;
+}
+World& Services::GetWorld() {
+  return Require(CurrentSet().world, "world");
+}
+Random& Services::GetRandom() {
+  return Require(CurrentSet().random, "random");
+}
+PreferenceStore& Services::Store() {
+  return Require(CurrentSet().store, "preference store");
+}
+Device& Services::GetDevice() {
+  return Require(CurrentSet().device, "device");
+}
 
 }  // namespace tramvolta::platform

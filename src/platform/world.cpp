@@ -24,10 +24,13 @@ constexpr double kStepTolerance = 1e-9;
 constexpr float kSmoothing = 0.2f;
 }  // namespace
 
-World::World() : layerNames_(kLayerCount) { layerNames_[0] = "Default"; }
+World::World() : layerNames_(kLayerCount) {
+  layerNames_[0] = "Default";
+}
 
 World::~World() {
-  for (RunningRoutine& r : routines_) r.handle.destroy();
+  for (RunningRoutine& r : routines_)
+    r.handle.destroy();
   routines_.clear();
 }
 
@@ -49,8 +52,8 @@ SceneObject& World::NewObject(std::string name) {
     slots_.emplace_back();
   }
   Slot& slot = slots_[index];
-  slot.object.reset(new SceneObject(*this, ObjectHandle(this, index, slot.generation),
-                                    std::move(name)));
+  slot.object.reset(
+      new SceneObject(*this, ObjectHandle(this, index, slot.generation), std::move(name)));
   ++liveObjects_;
   return *slot.object;
 }
@@ -59,7 +62,9 @@ void World::AddRoot(SceneObject& object) {
   if (!object.isTemplate_) roots_.push_back(object.handle_);
 }
 
-void World::RemoveRoot(SceneObject& object) { std::erase(roots_, object.handle_); }
+void World::RemoveRoot(SceneObject& object) {
+  std::erase(roots_, object.handle_);
+}
 
 SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
   SceneObject& object = NewObject(std::move(name));
@@ -129,7 +134,8 @@ void World::Destroy(SceneObject& object) {
   if (object.destroyPending_) return;
   std::vector<SceneObject*> tree;
   CollectTree(object, tree);
-  for (SceneObject* o : tree) o->destroyPending_ = true;
+  for (SceneObject* o : tree)
+    o->destroyPending_ = true;
   destroyQueue_.push_back(&object);
 }
 
@@ -177,7 +183,8 @@ void World::RefreshActive(SceneObject& object) {
     object.activeInHierarchy_ = active;
     if (!active) StopRoutines(object);
     // By index: a hook may attach further behaviours to this object.
-    for (std::size_t i = 0; i < object.behaviours_.size(); ++i) Announce(*object.behaviours_[i]);
+    for (std::size_t i = 0; i < object.behaviours_.size(); ++i)
+      Announce(*object.behaviours_[i]);
   }
   // Hooks may re-parent children, so walk a snapshot of them.
   std::vector<ObjectHandle> children = object.children_;
@@ -247,10 +254,10 @@ void World::Frame(float realDeltaTime) {
   time_.unscaledTime += real;
   time_.deltaTime = real * time_.timeScale;
   time_.time += time_.deltaTime;
-  time_.smoothDeltaTime = time_.frameCount == 1
-                              ? time_.deltaTime
-                              : time_.smoothDeltaTime +
-                                    (time_.deltaTime - time_.smoothDeltaTime) * kSmoothing;
+  time_.smoothDeltaTime =
+      time_.frameCount == 1
+          ? time_.deltaTime
+          : time_.smoothDeltaTime + (time_.deltaTime - time_.smoothDeltaTime) * kSmoothing;
   fixedAccumulator_ += time_.deltaTime;
 
   RunPendingStarts();
@@ -259,7 +266,8 @@ void World::Frame(float realDeltaTime) {
   RunRoutines();
   RunPendingStarts();
   RunHookList(frameHooks_, [](Behaviour& b) { b.OnFrame(); });
-  for (FrameService* service : frameServices_) service->SampleAnimation(time_.deltaTime);
+  for (FrameService* service : frameServices_)
+    service->SampleAnimation(time_.deltaTime);
   RunHookList(afterFrameHooks_, [](Behaviour& b) { b.OnAfterFrame(); });
   DestroyPending();
 }
@@ -272,7 +280,8 @@ void World::RunFixedSteps() {
     fixedAccumulator_ -= time_.fixedDeltaTime;
     time_.fixedTime += time_.fixedDeltaTime;
     RunHookList(fixedHooks_, [](Behaviour& b) { b.OnFixedStep(); });
-    for (FrameService* service : frameServices_) service->PhysicsStep(time_.fixedDeltaTime);
+    for (FrameService* service : frameServices_)
+      service->PhysicsStep(time_.fixedDeltaTime);
   }
   time_.deltaTime = frameDelta;
 }
@@ -316,7 +325,9 @@ bool World::IsScheduled(const Behaviour& target, std::string_view routine) const
                      [&](const DelayedCall& c) { return matches(c) && c.interval >= 0; });
 }
 
-std::size_t World::PendingCallCount() const { return calls_.size(); }
+std::size_t World::PendingCallCount() const {
+  return calls_.size();
+}
 
 void World::RunDelayedCalls() {
   const double now = time_.time;
@@ -387,10 +398,18 @@ void World::RunRoutines() {
     const RoutineWait& wait = routines_[i].handle.promise().wait;
     bool ready = false;
     switch (wait.kind) {
-      case RoutineWait::Kind::nextFrame: ready = true; break;
-      case RoutineWait::Kind::gameTime: ready = time_.time >= wait.until; break;
-      case RoutineWait::Kind::realTime: ready = time_.unscaledTime >= wait.until; break;
-      case RoutineWait::Kind::condition: ready = !wait.condition || wait.condition(); break;
+      case RoutineWait::Kind::nextFrame:
+        ready = true;
+        break;
+      case RoutineWait::Kind::gameTime:
+        ready = time_.time >= wait.until;
+        break;
+      case RoutineWait::Kind::realTime:
+        ready = time_.unscaledTime >= wait.until;
+        break;
+      case RoutineWait::Kind::condition:
+        ready = !wait.condition || wait.condition();
+        break;
     }
     // The condition itself may have stopped the routine.
     if (ready && !routines_[i].stopped && Resume(routines_[i])) routines_[i].stopped = true;
@@ -423,7 +442,8 @@ void World::DestroyPending() {
       if (o->activeInHierarchy_) {
         o->activeInHierarchy_ = false;
         StopRoutines(*o);
-        for (std::size_t i = 0; i < o->behaviours_.size(); ++i) Announce(*o->behaviours_[i]);
+        for (std::size_t i = 0; i < o->behaviours_.size(); ++i)
+          Announce(*o->behaviours_[i]);
       }
     }
     for (SceneObject* o : tree) {
@@ -437,7 +457,8 @@ void World::DestroyPending() {
 
   std::unordered_set<const Behaviour*> gone;
   for (SceneObject* o : doomed) {
-    for (const auto& b : o->behaviours_) gone.insert(b.get());
+    for (const auto& b : o->behaviours_)
+      gone.insert(b.get());
   }
   auto isGone = [&](const Behaviour* b) { return gone.contains(b); };
   std::erase_if(fixedHooks_, isGone);

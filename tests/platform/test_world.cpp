@@ -54,7 +54,8 @@ class Plain : public BehaviourOf<Plain> {};
 class WorldTest : public ::testing::Test {
  protected:
   void Frames(int count, float dt = kFrame) {
-    for (int i = 0; i < count; ++i) world.Frame(dt);
+    for (int i = 0; i < count; ++i)
+      world.Frame(dt);
   }
   // The log without per-frame noise, to read orders of life-cycle hooks.
   std::vector<std::string> LifeOnly() const {
@@ -175,8 +176,8 @@ TEST_F(WorldTest, ReparentingKeepsWorldOrLocalPlacement) {
 }
 
 TEST(Quaternion, EulerAnglesRoundTrip) {
-  const Vector3 cases[] = {{0, 0, 0},     {30, 0, 0},  {0, 45, 0},   {0, 0, 60},
-                           {10, 20, 30},  {350, 5, 0}, {80, 170, 10}, {0, 270, 0}};
+  const Vector3 cases[] = {{0, 0, 0},    {30, 0, 0},  {0, 45, 0},    {0, 0, 60},
+                           {10, 20, 30}, {350, 5, 0}, {80, 170, 10}, {0, 270, 0}};
   for (const Vector3& degrees : cases) {
     Vector3 back = Quaternion::Euler(degrees).EulerAngles();
     Vector3 again = Quaternion::Euler(back).EulerAngles();

@@ -1,0 +1,59 @@
+// Cost of one frame of the engine's core loop with a full world: 10 000 live objects with
+// per-frame and per-step behaviours, and 1 000 pending delayed calls, some due every frame.
+#include <benchmark/benchmark.h>
+
+#include "platform/random.h"
+#include "platform/world.h"
+
+namespace {
+
+using namespace tramvolta::platform;
+
+// Moves its object along the track each frame, the commonest work a behaviour does.
+class Drifter : public BehaviourOf<Drifter> {
+ public:
+  void OnFrame() override {
+    Vector3 p = Object().LocalPosition();
+    p.z -= 10.0f * GetWorld().GetTime().deltaTime;
+    if (p.z < -50) p.z += 100;
+    Object().SetLocalPosition(p);
+  }
+  void OnFixedStep() override { ++steps; }
+  static void DeclareRoutines(RoutinesOf<Drifter>& r) { r.Add("Tick", &Drifter::Tick); }
+  void Tick() { ++ticks; }
+
+  int steps = 0;
+  int ticks = 0;
+};
+
+void BM_FrameWithFullWorld(benchmark::State& state) {
+  const int objects = static_cast<int>(state.range(0));
+  const int calls = static_cast<int>(state.range(1));
+  World world;
+  Random random(1);
+  std::vector<Drifter*> drifters;
+  // Segments of ten objects each, like rows of coins under a track piece.
+  for (int i = 0; i < objects; i += 10) {
+    SceneObject& segment = world.CreateObject("segment");
+    drifters.push_back(&segment.AddBehaviour<Drifter>());
+    for (int j = 1; j < 10 && i + j < objects; ++j) {
+      world.CreateObject("coin", &segment).AddBehaviour<Drifter>();
+    }
+  }
+  for (int i = 0; i < calls; ++i) {
+    Drifter* d = drifters[static_cast<std::size_t>(i) % drifters.size()];
+    d->InvokeRepeating("Tick", random.Range(0.0f, 2.0f), random.Range(0.5f, 2.0f));
+  }
+  world.Frame(1.0f / 60.0f);  // every behaviour started
+
+  for (auto _ : state) {
+    world.Frame(1.0f / 60.0f);
+  }
+  state.counters["objects"] = static_cast<double>(world.ObjectCount());
+  state.counters["pending_calls"] = static_cast<double>(world.PendingCallCount());
+}
+BENCHMARK(BM_FrameWithFullWorld)->Args({10000, 1000})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
