@@ -1,0 +1,199 @@
+// Whole-game stories: the executable starts headless on a data folder, and its dump and
+// its store tell what happened.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "support/run_process.h"
+#include "support/temp_dir.h"
+
+namespace tramvolta {
+namespace {
+
+using nlohmann::json;
+using test_support::RunTramvolta;
+using test_support::TempDir;
+
+class StartUp : public ::testing::Test {
+ protected:
+  // The options every story pins, so that a run is the same run every time.
+  std::vector<std::string> Pinned(std::vector<std::string> more = {}) const {
+    std::vector<std::string> args{"--headless",  "--data-dir", data.path().string(),
+                                  "--device-id", "Xy7Qa9Zt3",  "--now",
+                                  "2026-12-22T10:00:00", "--seed", "11"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+
+  json Launch(std::vector<std::string> more = {}) {
+    more.insert(more.end(), {"--run-for", "0.5", "--dump", "-"});
+    auto result = RunTramvolta(Pinned(more));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    return json::parse(result.out);
+  }
+
+  void Prefs(std::vector<std::string> words) {
+    words.insert(words.begin(), "prefs");
+    auto result = RunTramvolta(Pinned(words));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+  }
+
+  TempDir data;
+};
+
+TEST_F(StartUp, FirstLaunchGivesTheStartingTotals) {
+  json dump = Launch({"--language", "French"});
+  EXPECT_EQ(dump["totalCoin"], 0);
+  EXPECT_EQ(dump["totalKey"], 0);
+  EXPECT_EQ(dump["totalSkis"], 5);
+  EXPECT_EQ(dump["totalHeadStart"], 3);
+  EXPECT_EQ(dump["totalScoreBooster"], 0);
+  EXPECT_EQ(dump["totalScore"], 100);
+  EXPECT_EQ(dump["codeHeroUse"], "001");
+  EXPECT_EQ(dump["codeSkisUse"], "001");
+  EXPECT_EQ(dump["listHeroUnlock"], json::array({"001"}));
+  EXPECT_EQ(dump["indexLanguage"], 2);  // French
+  EXPECT_EQ(dump["autoCheckLang"], 0);
+  EXPECT_EQ(dump["totalUseGame"], 1);
+  EXPECT_EQ(dump["statusGame"], 0);
+  EXPECT_EQ(dump["mainCharacter"], nullptr);
+  EXPECT_EQ(dump["timeUseSkis"], json({{"x", 10}, {"y", 12}}));
+  EXPECT_EQ(dump["speedGame"], 0.78);
+}
+
+TEST_F(StartUp, ALanguageTheGameDoesNotSpeakFallsBackToEnglish) {
+  json dump = Launch({"--language", "Finnish"});
+  EXPECT_EQ(dump["indexLanguage"], 0);
+  EXPECT_EQ(dump["autoCheckLang"], 1);  // it tries again next time
+}
+
+TEST_F(StartUp, AProtectedWriteLoadsAndAHandEditDoesNot) {
+  Launch();
+  Prefs({"set", "SaveCoin", "120", "--protected"});
+  json dump = Launch();
+  EXPECT_EQ(dump["totalCoin"], 120);
+  EXPECT_EQ(dump["totalUseGame"], 2);
+
+  Prefs({"set", "SaveCoin", "999"});  // the clear copy only
+  dump = Launch();
+  EXPECT_EQ(dump["totalCoin"], 0);
+  EXPECT_EQ(dump["totalUseGame"], 3);
+}
+
+TEST_F(StartUp, ProtectedValuesAreBoundToTheDevice) {
+  Prefs({"set", "SaveKey", "7", "--protected"});
+  EXPECT_EQ(Launch()["totalKey"], 7);
+  EXPECT_EQ(Launch({"--device-id", "OtherDevice1"})["totalKey"], 0);
+}
+
+TEST_F(StartUp, PrefsCommandsShowAndChangeTheStore) {
+  Prefs({"set", "SaveTotalUseGame", "41", "--int"});
+  Prefs({"set", "Greeting", "hello\tworld"});
+  Prefs({"set", "SaveKey", "3", "--protected"});
+
+  auto list = RunTramvolta(Pinned({"prefs", "list"}));
+  EXPECT_EQ(list.exitCode, 0);
+  EXPECT_NE(list.out.find("Greeting\tstring\thello\\tworld\n"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("SaveTotalUseGame\tint\t41\n"), std::string::npos);
+  EXPECT_NE(list.out.find("SaveKeymh\tstring\t"), std::string::npos);
+
+  EXPECT_EQ(RunTramvolta(Pinned({"prefs", "get", "SaveKey", "--protected"})).out, "3\n");
+  Prefs({"delete", "SaveKeymh"});
+  auto unverified = RunTramvolta(Pinned({"prefs", "get", "SaveKey", "--protected"}));
+  EXPECT_EQ(unverified.exitCode, 1);
+  EXPECT_EQ(RunTramvolta(Pinned({"prefs", "get", "SaveKey"})).out, "3\n");
+  Prefs({"delete", "SaveKey", "--protected"});
+  EXPECT_EQ(RunTramvolta(Pinned({"prefs", "get", "SaveKey"})).exitCode, 1);
+
+  EXPECT_EQ(Launch()["totalUseGame"], 42);
+}
+
+TEST_F(StartUp, TheSameSeedGivesTheSameRun) {
+  TempDir other;
+  json first = Launch();
+  auto args = Pinned({"--run-for", "0.5", "--dump", "-"});
+  args[2] = other.path().string();
+  auto second = RunTramvolta(args);
+  ASSERT_EQ(second.exitCode, 0);
+  EXPECT_EQ(first, json::parse(second.out));
+  EXPECT_EQ(first["namePlayOnline"].get<std::string>().rfind("Play", 0), 0u);
+}
+
+TEST_F(StartUp, ACorruptStoreIsMovedAsideAndTheGameStartsFresh) {
+  {
+    std::ofstream garbage(data / "prefs.sqlite3", std::ios::binary);
+    garbage << "this is not a database, only some bytes that were once a save";
+  }
+  auto result = RunTramvolta(Pinned({"--run-for", "0", "--dump", "-"}));
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(json::parse(result.out)["totalSkis"], 5);
+  EXPECT_NE(result.err.find((data / "prefs.sqlite3").string()), std::string::npos) << result.err;
+  int asideFiles = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(data.path())) {
+    if (entry.path().filename().string().find("corrupt") != std::string::npos) ++asideFiles;
+  }
+  EXPECT_EQ(asideFiles, 1);
+}
+
+TEST_F(StartUp, DumpGoesToAFile) {
+  auto result = RunTramvolta(Pinned({"--run-for", "0", "--dump", (data / "state.json").string()}));
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  std::ifstream file(data / "state.json");
+  EXPECT_EQ(json::parse(file)["totalUseGame"], 1);
+}
+
+TEST_F(StartUp, WithoutAnEndItRunsUntilInterruptedAndStillDumps) {
+  // Run it by hand to be able to interrupt it.
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  auto args = Pinned({"--dump", "-"});
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    std::vector<char*> argv{const_cast<char*>(TRAMVOLTA_EXE)};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(TRAMVOLTA_EXE, argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  usleep(500 * 1000);
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "it should still be running";
+  kill(pid, SIGINT);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(out[0]);
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(json::parse(text)["totalUseGame"], 1);
+}
+
+TEST(CommandLine, BadOptionsAreRefusedWithOneLineAndExitCode2) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--seed", "abc"},         {"--frame-dt", "0"},        {"--run-for", "-1"},
+      {"--bogus"},               {"--language", "Klingon"},  {"--now", "2026-13-01"},
+      {"--device-id", "bad_id"}, {"--dump"},                 {"prefs", "set", "K"},
+      {"prefs", "frob"},         {"play"},                   {"prefs", "set", "K", "x", "--int"},
+  };
+  for (const auto& args : cases) {
+    auto result = RunTramvolta(args);
+    SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1] : ""));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_TRUE(result.out.empty());
+  }
+  auto help = RunTramvolta({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("--run-for S"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tramvolta
