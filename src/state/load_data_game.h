@@ -1,0 +1,21 @@
+// The first behaviour of the loading scene: counts the launch, starts the free-reward
+// cooldowns at the very first one, and loads the save record into the registry.
+#pragma once
+
+#include "platform/behaviour.h"
+#include "platform/handle.h"
+
+namespace tramvolta {
+
+class LoadDataGame : public platform::BehaviourOf<LoadDataGame> {
+ public:
+  // The launch counter stops here.
+  static constexpr int kMaxUseGame = 1000;
+
+  // The holder of the loaded resource lists, handed to the registry.
+  platform::ObjectHandle listResources;
+
+  void OnCreated() override;
+};
+
+}  // namespace tramvolta

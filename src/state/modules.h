@@ -1,0 +1,103 @@
+// The registry: every piece of state that more than one behaviour needs, as static fields,
+// plus the small routines shared across the game. There is one registry per process; it is
+// a namespace-like class and is never instantiated.
+#pragma once
+
+#include <string_view>
+
+#include "platform/device.h"
+#include "platform/scene_object.h"
+#include "state/modules_fields.h"
+
+namespace tramvolta {
+
+class Modules {
+ public:
+  Modules() = delete;
+
+#define TRAMVOLTA_DECLARE_FIELD(Type, name, ...) static inline Type name{__VA_ARGS__};
+  TRAMVOLTA_MODULES_FIELDS(TRAMVOLTA_DECLARE_FIELD)
+#undef TRAMVOLTA_DECLARE_FIELD
+
+  // Puts every field back to its initial value. Only tests need this: the game resets the
+  // run fields itself and the start-up load overwrites the persistent ones.
+  static void RestoreInitialValues();
+
+  // Calls visit(name, field) for every field, in order of declaration.
+  template <class Visitor>
+  static void VisitFields(Visitor&& visit) {
+#define TRAMVOLTA_VISIT_FIELD(Type, name, ...) visit(std::string_view(#name), name);
+    TRAMVOLTA_MODULES_FIELDS(TRAMVOLTA_VISIT_FIELD)
+#undef TRAMVOLTA_VISIT_FIELD
+  }
+
+  // Points the six script addresses at the score server at `base` ("http://host:port/").
+  static void SetServerAddress(std::string_view base);
+
+  // Shortest and longest duration in seconds of a power-up of this kind, upgrades included.
+  static Vector2 GetTimeItemUse(TypeItems kind);
+  // The number of whole physics steps in that many seconds.
+  static int SecondsToTimePerFrame(int seconds);
+  // Digits to a number without any check: each character adds its distance to "0", so a
+  // "-" counts as -3 ("-5" gives -25). Callers strip signs themselves. Wraps around like
+  // 32-bit two's complement arithmetic on overflow.
+  static int IntParseFast(std::string_view text);
+  // The first object named `name` below `root`, depth first in child order; `root` itself
+  // is not tested. Null when there is none or `root` is null.
+  static platform::SceneObject* GetChildObject(const platform::SceneObject* root,
+                                               std::string_view name);
+  static void SetAllowHoverbike(bool value);
+  // To the nearest integer, halves to the even neighbour, saturated at the int range
+  // (NaN gives 0): the rule for every number shown to the player or written as text.
+  // A float argument converts exactly.
+  static int RoundHalfToEven(double value);
+
+  // The save record. LoadDataSave runs once at start-up; every writer stores its own entry
+  // through the protected store the moment its value changes.
+  static void LoadDataSave();
+  static void SaveScore();
+  static void SaveCoin();
+  static void SaveKey();
+  static void SaveSkis();
+  static void SaveHeadStart();
+  static void SaveScoreBooster();
+  static void SaveBodyHero();
+  static void SaveSkisHero();
+  static void SaveLevelRocket();
+  static void SaveLevelPower();
+  static void SaveLevelMagnet();
+  static void SaveLevelXPoint();
+  static void SaveLevelCable();
+  static void SaveLevelSkis();
+  static void SaveListHeroUnlock();
+  static void SaveListSkisUnlock();
+  static void SaveBonusFacebook();
+  static void SaveCheckLanguage();
+  static void SaveRateGame();
+  static void SaveCheckInviteFB();
+  static void SaveIndexTypeTerrain();
+  static void SaveIndexRunTerrain();
+  static void SavePointRunTerrain();
+  static void SavePointHeroTerrain();
+  static void SaveCodeRunTerrain();
+  static void SaveGameGuide();
+  static void SaveDataMissions();
+  static void SaveDataChallenge();
+  static void SaveDataMissionsOld();
+  static void SaveDataChallengeOld();
+  static void SaveNetworkNamePlay();
+  static void SaveNetworkNameRoom();
+  static void SaveBonusWinFirst();
+  // The eight settings entries: language, volumes, effects, sky, sensitivity, competitor
+  // mode, curved world.
+  static void SaveSettingValue();
+  // Applies valueSensitivity to the main page's swipe thresholds.
+  static void UpdateValueSensitivity();
+  // Stores the local date and time now under prefix + "Year", "Month", ... "Second".
+  static void SaveNewDateTime(std::string_view prefix);
+  // Reads them back; a missing component is taken from now, and a record that does not
+  // make a real date and time reads as now.
+  static platform::LocalDateTime LoadOldDateTime(std::string_view prefix);
+};
+
+}  // namespace tramvolta

@@ -1,0 +1,84 @@
+// The command line: accepted forms and what each gives.
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+
+namespace tramvolta::app {
+namespace {
+
+Options Parsed(const std::vector<std::string>& args) {
+  auto result = ParseCommandLine(args);
+  if (auto* error = std::get_if<CommandLineError>(&result)) {
+    ADD_FAILURE() << error->message;
+    return {};
+  }
+  return std::get<Options>(result);
+}
+
+std::string Refusal(const std::vector<std::string>& args) {
+  auto result = ParseCommandLine(args);
+  auto* error = std::get_if<CommandLineError>(&result);
+  return error != nullptr ? error->message : "(accepted)";
+}
+
+TEST(CommandLine, ReadsEveryOption) {
+  Options o = Parsed({"--headless", "--data-dir", "/tmp/x", "--seed", "18446744073709551615",
+                      "--frame-dt", "0.02", "--run-for", "2.5", "--dump", "-", "--now",
+                      "2026-02-28T23:59:59", "--language", "chinese (simplified)",
+                      "--device-id", "abc123"});
+  EXPECT_EQ(o.command, Command::play);
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.dataDir, std::filesystem::path("/tmp/x"));
+  EXPECT_EQ(o.seed, 18446744073709551615ULL);
+  EXPECT_FLOAT_EQ(o.frameDeltaTime, 0.02f);
+  EXPECT_EQ(o.runFor, 2.5);
+  EXPECT_EQ(o.dump, "-");
+  EXPECT_EQ(o.now, (platform::LocalDateTime{2026, 2, 28, 23, 59, 59}));
+  EXPECT_EQ(o.language, platform::SystemLanguage::chineseSimplified);
+  EXPECT_EQ(o.deviceId, "abc123");
+
+  Options defaults = Parsed({});
+  EXPECT_FALSE(defaults.headless);
+  EXPECT_FALSE(defaults.runFor);
+  EXPECT_FLOAT_EQ(defaults.frameDeltaTime, 1.0f / 60.0f);
+}
+
+TEST(CommandLine, ReadsThePrefsCommandsWithOptionsAnywhere) {
+  Options set = Parsed({"prefs", "--data-dir", "d", "set", "SaveCoin", "-5", "--int"});
+  EXPECT_EQ(set.command, Command::prefsSet);
+  EXPECT_EQ(set.key, "SaveCoin");
+  EXPECT_EQ(set.value, "-5");
+  EXPECT_TRUE(set.integerValue);
+  EXPECT_EQ(set.dataDir, std::filesystem::path("d"));
+
+  Options get = Parsed({"--protected", "prefs", "get", "SaveKey"});
+  EXPECT_EQ(get.command, Command::prefsGet);
+  EXPECT_TRUE(get.protectedValue);
+  EXPECT_EQ(Parsed({"prefs", "list"}).command, Command::prefsList);
+  EXPECT_EQ(Parsed({"prefs", "delete", "K", "--protected"}).command, Command::prefsDelete);
+  EXPECT_EQ(Parsed({"prefs", "set", "--help"}).command, Command::help);
+}
+
+TEST(CommandLine, RefusalsNameTheOption) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--seed", "-1"}, "--seed"},
+      {{"--frame-dt", "0.5"}, "--frame-dt"},
+      {{"--run-for", "inf"}, "--run-for"},
+      {{"--run-for"}, "--run-for needs a value"},
+      {{"--now", "2026-02-30"}, "--now"},
+      {{"--device-id", ""}, "--device-id"},
+      {{"--data-dir", ""}, "--data-dir"},
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"prefs", "set", "K", "V", "--protected", "--int"}, "cannot be used together"},
+      {{"prefs", "get", "K", "--int"}, "--int belongs to prefs set"},
+      {{"--protected"}, "belongs to a prefs command"},
+      {{"prefs", "get", ""}, "key must not be empty"},
+  };
+  for (const auto& [args, expected] : cases) {
+    EXPECT_NE(Refusal(args).find(expected), std::string::npos)
+        << args[0] << " gave: " << Refusal(args);
+  }
+}
+
+}  // namespace
+}  // namespace tramvolta::app
