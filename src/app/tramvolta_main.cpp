@@ -1,5 +1,6 @@
 #include "app/tramvolta_main.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +25,36 @@ namespace tramvolta::app {
 namespace {
 
 constexpr const char* kStoreFileName = "prefs.sqlite3";
+constexpr const char* kLogFileName = "tramvolta.log";
+
+// Sends the debug log to a file in the data folder, and warnings and errors to standard
+// error as well, for as long as it lives.
+class LogToFile {
+ public:
+  explicit LogToFile(const std::filesystem::path& file)
+      : file_(file, std::ios::app), started_(std::chrono::steady_clock::now()) {
+    platform::Log::SetSink([this](platform::LogLevel level, std::string_view message) {
+      static constexpr const char* kLevels[] = {"debug", "warning", "error"};
+      const char* name = kLevels[static_cast<int>(level)];
+      if (level != platform::LogLevel::debug) {
+        std::fprintf(stderr, "tramvolta: %s: %.*s\n", name, static_cast<int>(message.size()),
+                     message.data());
+      }
+      if (file_) {
+        double at =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+        file_ << '[' << at << "s] " << name << ": " << message << std::endl;
+      }
+    });
+  }
+  ~LogToFile() { platform::Log::SetSink({}); }
+  LogToFile(const LogToFile&) = delete;
+  LogToFile& operator=(const LogToFile&) = delete;
+
+ private:
+  std::ofstream file_;
+  std::chrono::steady_clock::time_point started_;
+};
 
 // The named layers of the game's scene objects.
 void DefineGameLayers(platform::World& world) {
@@ -61,6 +92,7 @@ bool WriteDump(const std::string& target) {
 // Everything one start of the game needs, torn down in the right order.
 struct Session {
   std::filesystem::path dataDir;
+  std::unique_ptr<LogToFile> log;
   std::unique_ptr<platform::PreferenceStore> store;
   std::unique_ptr<platform::Device> device;
   platform::World world;
@@ -74,6 +106,8 @@ std::unique_ptr<Session> OpenSession(const Options& options) {
   std::string error;
   if (!platform::CreateDataDir(session->dataDir, &error)) {
     platform::Log::Warning(error + "; progress will not be kept");
+  } else {
+    session->log = std::make_unique<LogToFile>(session->dataDir / kLogFileName);
   }
   session->store = platform::SqlitePreferenceStore::Open(session->dataDir / kStoreFileName);
 
@@ -90,7 +124,11 @@ std::unique_ptr<Session> OpenSession(const Options& options) {
   session->device =
       std::make_unique<platform::DeviceFacilities>(std::move(id), language, std::move(clock));
 
-  session->random.Seed(options.seed ? *options.seed : NewSeed());
+  std::uint64_t seed = options.seed ? *options.seed : NewSeed();
+  session->random.Seed(seed);
+  // With the seed in the log, any run can be played again.
+  platform::Log::Debug("start: seed " + std::to_string(seed) + ", data folder " +
+                       session->dataDir.string());
   DefineGameLayers(session->world);
   session->services = std::make_unique<platform::ScopedServices>(platform::ServiceSet{
       &session->world, &session->random, session->store.get(), session->device.get()});

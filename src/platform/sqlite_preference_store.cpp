@@ -1,0 +1,426 @@
+// SQLite back end of the preference store.
+//
+// The whole table is read into memory when the file is opened; reads come from there, so they
+// see unflushed writes and keep working if the disk fails later. Writes are remembered as
+// pending changes, and Flush() writes them in one transaction. WAL with synchronous=FULL
+// syncs the log on every commit, so a returned Flush() survives a killed process and a power
+// cut. A failed flush keeps its changes pending and the next flush tries them again.
+#include "platform/sqlite_preference_store.h"
+
+#include <sqlite3.h>
+
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "platform/file_util.h"
+#include "platform/log.h"
+#include "platform/memory_preference_store.h"
+
+namespace tramvolta::platform {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 1000;
+constexpr int kSchemaVersion = 1;
+constexpr const char* kKindString = "string";
+constexpr const char* kKindInteger = "integer";
+
+// The value column has no declared type, so SQLite keeps each value as it was bound: the
+// text "120" stays text and an integer stays an integer.
+constexpr const char* kCreateSchema =
+    "CREATE TABLE preferences ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind TEXT NOT NULL CHECK (kind IN ('string', 'integer')),"
+    " value NOT NULL,"
+    " CHECK ((kind = 'string' AND typeof(value) = 'text')"
+    " OR (kind = 'integer' AND typeof(value) = 'integer'))"
+    ") WITHOUT ROWID";
+
+const std::vector<std::string> kCompanionSuffixes = {"-wal", "-shm", "-journal"};
+
+enum class OpenStatus { ok, unusable, unavailable };
+
+struct OpenAttempt {
+  OpenStatus status = OpenStatus::unusable;
+  sqlite3* db = nullptr;
+  std::string reason;
+  bool readOnly = false;
+};
+
+// Errors that say "not now" rather than "this file is bad": a file another process holds
+// locked must not be moved aside.
+bool IsTransient(int code) {
+  int primary = code & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+}
+
+std::string Quoted(const std::filesystem::path& path) {
+  return "\"" + path.string() + "\"";
+}
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) {
+    code_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool Prepared() const { return code_ == SQLITE_OK; }
+  int code() const { return code_; }
+  // True while a row is there; afterwards code() tells whether the end was reached cleanly.
+  bool Step() {
+    if (!Prepared()) return false;
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    code_ = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    return false;
+  }
+  std::string Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                : std::string();
+  }
+  int Int(int column) const { return sqlite3_column_int(stmt_, column); }
+  sqlite3_stmt* get() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  int code_ = SQLITE_OK;
+};
+
+std::string ErrorText(sqlite3* db, int code) {
+  if (db && sqlite3_errcode(db) != SQLITE_OK) return sqlite3_errmsg(db);
+  return sqlite3_errstr(code);
+}
+
+int Execute(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+OpenAttempt Fail(OpenAttempt attempt, int code, std::string reason) {
+  sqlite3_close_v2(attempt.db);
+  attempt.db = nullptr;
+  attempt.status = IsTransient(code) ? OpenStatus::unavailable : OpenStatus::unusable;
+  attempt.reason = std::move(reason);
+  return attempt;
+}
+
+// Checks the file before anything is written to it: readable, intact, and holding nothing but
+// our table. Returns an empty text when it is ours, or why it is not.
+std::string CheckContent(sqlite3* db, int* code, bool* fresh) {
+  {
+    Statement check(db, "PRAGMA quick_check");
+    std::vector<std::string> rows;
+    while (check.Step())
+      rows.push_back(check.Text(0));
+    *code = check.code();
+    if (*code != SQLITE_OK) return ErrorText(db, *code);
+    if (rows.size() != 1 || rows[0] != "ok") {
+      return "the integrity check fails (" + (rows.empty() ? std::string("no answer") : rows[0]) +
+             ")";
+    }
+  }
+  std::vector<std::pair<std::string, std::string>> objects;
+  {
+    Statement list(db,
+                   "SELECT type, name FROM sqlite_schema WHERE name NOT LIKE 'sqlite\\_%' ESCAPE "
+                   "'\\' ORDER BY name");
+    while (list.Step())
+      objects.emplace_back(list.Text(0), list.Text(1));
+    *code = list.code();
+    if (*code != SQLITE_OK) return ErrorText(db, *code);
+  }
+  *fresh = objects.empty();
+  if (*fresh) return {};
+  for (const auto& [type, name] : objects) {
+    if (type != "table" || name != "preferences") {
+      return "it holds a " + type + " \"" + name + "\" that is not ours";
+    }
+  }
+  std::vector<std::string> columns;
+  bool keyIsPrimary = false;
+  {
+    Statement info(db, "PRAGMA table_info(preferences)");
+    while (info.Step()) {
+      columns.push_back(info.Text(1));
+      if (info.Text(1) == "key" && info.Int(5) == 1) keyIsPrimary = true;
+    }
+    *code = info.code();
+    if (*code != SQLITE_OK) return ErrorText(db, *code);
+  }
+  if (columns != std::vector<std::string>{"key", "kind", "value"} || !keyIsPrimary) {
+    return "its preferences table has the wrong columns";
+  }
+  return {};
+}
+
+OpenAttempt TryOpen(const std::filesystem::path& file) {
+  OpenAttempt attempt;
+  int code = sqlite3_open_v2(file.c_str(), &attempt.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+  if (code != SQLITE_OK) return Fail(attempt, code, ErrorText(attempt.db, code));
+  sqlite3_extended_result_codes(attempt.db, 1);
+  sqlite3_busy_timeout(attempt.db, kBusyTimeoutMs);
+  // Until the file is known to be ours, closing must not fold its log into it: a bad file is
+  // moved aside exactly as it was found.
+  sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+  bool fresh = false;
+  std::string problem = CheckContent(attempt.db, &code, &fresh);
+  if (!problem.empty()) return Fail(attempt, code, problem);
+
+  attempt.readOnly = sqlite3_db_readonly(attempt.db, "main") == 1;
+  if (!attempt.readOnly) {
+    // A file system without shared memory keeps the rollback journal; with synchronous=FULL
+    // that is just as durable, so the answer is not checked.
+    Execute(attempt.db, "PRAGMA journal_mode=WAL");
+  }
+  code = Execute(attempt.db, "PRAGMA synchronous=FULL");
+  if (code != SQLITE_OK) return Fail(attempt, code, ErrorText(attempt.db, code));
+  if (fresh) {
+    code = Execute(attempt.db, kCreateSchema);
+    if (code == SQLITE_OK) {
+      code = Execute(attempt.db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+    }
+    if (code != SQLITE_OK) {
+      return Fail(attempt, code, "cannot create the table: " + ErrorText(attempt.db, code));
+    }
+  }
+  sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  attempt.status = OpenStatus::ok;
+  return attempt;
+}
+
+std::unique_ptr<PreferenceStore> InMemory(const std::string& warning) {
+  Log::Warning(warning + "; playing with defaults, progress will not be kept");
+  return std::make_unique<MemoryPreferenceStore>();
+}
+
+void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+  sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+}  // namespace
+
+std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const std::filesystem::path& given) {
+  // SQLite reads a name that starts with "file:" as a URI with options; an absolute path
+  // never does, whatever folder name the player chose.
+  std::error_code ignored;
+  std::filesystem::path file = std::filesystem::absolute(given, ignored);
+  if (!file.is_absolute()) file = std::filesystem::path(".") / given;
+
+  const bool existed = std::filesystem::symlink_status(file, ignored).type() !=
+                       std::filesystem::file_type::not_found;
+  OpenAttempt attempt = TryOpen(file);
+  std::string notice;  // said once the store is running, in the same single warning line
+  std::optional<std::filesystem::path> movedTo;
+
+  if (attempt.status == OpenStatus::unavailable) {
+    return InMemory("cannot use the preference store " + Quoted(file) + " now (" + attempt.reason +
+                    ")");
+  }
+  if (attempt.status == OpenStatus::unusable) {
+    if (!existed) {
+      return InMemory("cannot create the preference store " + Quoted(file) + " (" + attempt.reason +
+                      ")");
+    }
+    std::string moveError;
+    movedTo = MoveAside(file, kCompanionSuffixes, &moveError);
+    if (!movedTo) {
+      return InMemory("the preference store " + Quoted(file) + " is not usable (" + attempt.reason +
+                      ") and cannot be moved aside (" + moveError + "), so it is left as it is");
+    }
+    std::string firstReason = attempt.reason;
+    attempt = TryOpen(file);
+    if (attempt.status != OpenStatus::ok) {
+      return InMemory("the preference store " + Quoted(file) + " was not usable (" + firstReason +
+                      ") and is moved aside to " + Quoted(*movedTo) +
+                      ", but a new one cannot be created (" + attempt.reason + ")");
+    }
+    notice = "the preference store " + Quoted(file) + " was not usable (" + firstReason +
+             "); moved it aside to " + Quoted(*movedTo) + " and started with an empty store";
+  }
+
+  std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file, attempt.db));
+  if (!store->Prepare() || !store->Load()) {
+    std::string reason = ErrorText(store->db_, sqlite3_errcode(store->db_));
+    return InMemory("cannot read the preference store " + Quoted(file) + " (" + reason + ")" +
+                    (notice.empty() ? "" : " after " + notice));
+  }
+  if (attempt.readOnly) {
+    notice += std::string(notice.empty() ? "" : "; ") + "the preference store " + Quoted(file) +
+              " is read-only: saved values load, but changes will not be kept";
+    store->writeFailureWarned_ = true;
+  }
+  if (!notice.empty()) Log::Warning(notice);
+  return store;
+}
+
+SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file, sqlite3* db)
+    : file_(std::move(file)), db_(db) {}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+  FlushPending();
+  sqlite3_finalize(upsert_);
+  sqlite3_finalize(delete_);
+  sqlite3_finalize(deleteAll_);
+  sqlite3_close_v2(db_);
+}
+
+bool SqlitePreferenceStore::Prepare() {
+  return sqlite3_prepare_v2(db_,
+                            "INSERT OR REPLACE INTO preferences (key, kind, value) "
+                            "VALUES (?1, ?2, ?3)",
+                            -1, &upsert_, nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v2(db_, "DELETE FROM preferences WHERE key = ?1", -1, &delete_, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_prepare_v2(db_, "DELETE FROM preferences", -1, &deleteAll_, nullptr) == SQLITE_OK;
+}
+
+bool SqlitePreferenceStore::Load() {
+  Statement rows(db_, "SELECT key, kind, value FROM preferences");
+  int ignored = 0;
+  while (rows.Step()) {
+    std::string kind = rows.Text(1);
+    int type = sqlite3_column_type(rows.get(), 2);
+    if (kind == kKindString && type == SQLITE_TEXT) {
+      values_.insert_or_assign(rows.Text(0), rows.Text(2));
+    } else if (kind == kKindInteger && type == SQLITE_INTEGER) {
+      values_.insert_or_assign(rows.Text(0),
+                               static_cast<std::int64_t>(sqlite3_column_int64(rows.get(), 2)));
+    } else {
+      ++ignored;  // left in the file untouched: only keys the game writes are ever changed
+    }
+  }
+  if (rows.code() != SQLITE_OK) return false;
+  if (ignored > 0) {
+    Log::Warning("the preference store " + Quoted(file_) + " has " + std::to_string(ignored) +
+                 " entries of an unknown kind; they are ignored");
+  }
+  return true;
+}
+
+std::string SqlitePreferenceStore::GetString(std::string_view key,
+                                             std::string_view fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end() || !std::holds_alternative<std::string>(it->second)) {
+    return std::string(fallback);
+  }
+  return std::get<std::string>(it->second);
+}
+
+int SqlitePreferenceStore::GetInt(std::string_view key, int fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end() || !std::holds_alternative<std::int64_t>(it->second)) return fallback;
+  std::int64_t value = std::get<std::int64_t>(it->second);
+  // Only a hand-edited file can hold more than an int; such a value is not one of ours.
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+    return fallback;
+  }
+  return static_cast<int>(value);
+}
+
+bool SqlitePreferenceStore::HasKey(std::string_view key) const {
+  return values_.contains(key);
+}
+
+void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
+  values_.insert_or_assign(std::string(key), std::string(value));
+  pending_.insert_or_assign(std::string(key), Value(std::string(value)));
+}
+
+void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
+  values_.insert_or_assign(std::string(key), static_cast<std::int64_t>(value));
+  pending_.insert_or_assign(std::string(key), Value(static_cast<std::int64_t>(value)));
+}
+
+void SqlitePreferenceStore::DeleteKey(std::string_view key) {
+  auto it = values_.find(key);
+  if (it != values_.end()) values_.erase(it);
+  pending_.insert_or_assign(std::string(key), std::nullopt);
+}
+
+void SqlitePreferenceStore::DeleteAll() {
+  values_.clear();
+  pending_.clear();
+  pendingDeleteAll_ = true;
+}
+
+std::vector<PreferenceStore::Entry> SqlitePreferenceStore::Entries() const {
+  std::vector<Entry> out;
+  out.reserve(values_.size());
+  for (const auto& [key, value] : values_) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      out.push_back({key, Kind::string, *text});
+    } else {
+      out.push_back({key, Kind::integer, std::to_string(std::get<std::int64_t>(value))});
+    }
+  }
+  return out;
+}
+
+void SqlitePreferenceStore::Flush() {
+  FlushPending();
+}
+
+void SqlitePreferenceStore::FlushPending() {
+  if (pending_.empty() && !pendingDeleteAll_) return;
+  if (WritePending()) {
+    pending_.clear();
+    pendingDeleteAll_ = false;
+    writeFailureWarned_ = false;
+  }
+}
+
+bool SqlitePreferenceStore::WritePending() {
+  int code = Execute(db_, "BEGIN IMMEDIATE");
+  if (code != SQLITE_OK) {
+    WarnWriteFailure(ErrorText(db_, code));
+    return false;
+  }
+  auto run = [](sqlite3_stmt* stmt) {
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  };
+  if (pendingDeleteAll_) code = run(deleteAll_);
+  for (auto it = pending_.begin(); code == SQLITE_OK && it != pending_.end(); ++it) {
+    const auto& [key, change] = *it;
+    if (!change) {
+      BindText(delete_, 1, key);
+      code = run(delete_);
+    } else if (const auto* text = std::get_if<std::string>(&*change)) {
+      BindText(upsert_, 1, key);
+      BindText(upsert_, 2, kKindString);
+      BindText(upsert_, 3, *text);
+      code = run(upsert_);
+    } else {
+      BindText(upsert_, 1, key);
+      BindText(upsert_, 2, kKindInteger);
+      sqlite3_bind_int64(upsert_, 3, std::get<std::int64_t>(*change));
+      code = run(upsert_);
+    }
+  }
+  if (code == SQLITE_OK) code = Execute(db_, "COMMIT");
+  if (code != SQLITE_OK) {
+    std::string reason = ErrorText(db_, code);
+    if (!sqlite3_get_autocommit(db_)) Execute(db_, "ROLLBACK");
+    WarnWriteFailure(reason);
+    return false;
+  }
+  return true;
+}
+
+void SqlitePreferenceStore::WarnWriteFailure(const std::string& what) {
+  if (writeFailureWarned_) return;
+  writeFailureWarned_ = true;
+  Log::Warning("cannot save preferences to " + Quoted(file_) + " (" + what +
+               "); the changes are kept for this session and saved with the next flush that "
+               "succeeds");
+}
+
+}  // namespace tramvolta::platform
