@@ -66,14 +66,18 @@ void World::RemoveRoot(SceneObject& object) {
   std::erase(roots_, object.handle_);
 }
 
+void World::Adopt(SceneObject& child, SceneObject* parent) {
+  if (parent != nullptr) {
+    child.parent_ = parent->handle_;
+    parent->children_.push_back(child.handle_);
+  } else {
+    AddRoot(child);
+  }
+}
+
 SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
   SceneObject& object = NewObject(std::move(name));
-  if (parent != nullptr) {
-    object.parent_ = parent->handle_;
-    parent->children_.push_back(object.handle_);
-  } else {
-    AddRoot(object);
-  }
+  Adopt(object, parent);
   RefreshActive(object);
   return object;
 }
@@ -96,10 +100,7 @@ SceneObject& World::Instantiate(const SceneObject& original, SceneObject* parent
     to.localPosition_ = from.localPosition_;
     to.localRotation_ = from.localRotation_;
     to.localScale_ = from.localScale_;
-    if (under != nullptr) {
-      to.parent_ = under->handle_;
-      under->children_.push_back(to.handle_);
-    }
+    if (under != nullptr) Adopt(to, under);
     pairs.emplace_back(&from, &to);
     copies.emplace(key(from.handle_), to.handle_);
     for (const ObjectHandle& child : from.children_) {
@@ -120,12 +121,7 @@ SceneObject& World::Instantiate(const SceneObject& original, SceneObject* parent
   }
   remap_ = nullptr;
 
-  if (parent != nullptr) {
-    root.parent_ = parent->handle_;
-    parent->children_.push_back(root.handle_);
-  } else {
-    AddRoot(root);
-  }
+  Adopt(root, parent);
   RefreshActive(root);
   return root;
 }

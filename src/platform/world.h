@@ -105,6 +105,8 @@ class World {
   };
 
   SceneObject& NewObject(std::string name);
+  // Links a new object under its parent, or makes it a root when there is none.
+  void Adopt(SceneObject& child, SceneObject* parent);
   void AddRoot(SceneObject& object);
   void RemoveRoot(SceneObject& object);
   void RefreshActive(SceneObject& object);

@@ -17,11 +17,14 @@
 
 #include "platform/log.h"
 #include "support/temp_dir.h"
+#include "support/warning_capture.h"
 
 namespace tramvolta::platform {
 namespace {
 
+using test_support::ReadBytes;
 using test_support::TempDir;
+using test_support::WarningCapture;
 namespace fs = std::filesystem;
 
 // Sets (or, for nothing, unsets) environment variables and puts the old values back after.
@@ -49,22 +52,6 @@ class ScopedEnvironment {
   }
   std::map<std::string, std::optional<std::string>> saved_;
 };
-
-class WarningCapture {
- public:
-  WarningCapture() {
-    Log::SetSink([this](LogLevel level, std::string_view message) {
-      if (level == LogLevel::warning) lines.emplace_back(message);
-    });
-  }
-  ~WarningCapture() { Log::SetSink({}); }
-  std::vector<std::string> lines;
-};
-
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(SystemLanguageNames, EveryLanguageIsFoundByItsName) {
   for (int i = 0; i < kSystemLanguageCount; ++i) {

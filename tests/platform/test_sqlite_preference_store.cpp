@@ -20,29 +20,15 @@
 #include "platform/log.h"
 #include "platform/memory_preference_store.h"
 #include "support/temp_dir.h"
+#include "support/warning_capture.h"
 
 namespace tramvolta::platform {
 namespace {
 
+using test_support::ReadBytes;
 using test_support::TempDir;
+using test_support::WarningCapture;
 namespace fs = std::filesystem;
-
-// Collects the warnings written while it lives.
-class WarningCapture {
- public:
-  WarningCapture() {
-    Log::SetSink([this](LogLevel level, std::string_view message) {
-      if (level == LogLevel::warning) lines.emplace_back(message);
-    });
-  }
-  ~WarningCapture() { Log::SetSink({}); }
-  std::vector<std::string> lines;
-};
-
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteBytes(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;

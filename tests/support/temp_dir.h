@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace tramvolta::test_support {
@@ -20,5 +21,8 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The whole content of a file as bytes; empty when it cannot be read.
+std::string ReadBytes(const std::filesystem::path& file);
 
 }  // namespace tramvolta::test_support
