@@ -22,10 +22,10 @@ std::string Refusal(const std::vector<std::string>& args) {
 }
 
 TEST(CommandLine, ReadsEveryOption) {
-  Options o = Parsed({"--headless", "--data-dir", "/tmp/x", "--seed", "18446744073709551615",
-                      "--frame-dt", "0.02", "--run-for", "2.5", "--dump", "-", "--now",
-                      "2026-02-28T23:59:59", "--language", "chinese (simplified)",
-                      "--device-id", "abc123"});
+  Options o =
+      Parsed({"--headless", "--data-dir", "/tmp/x", "--seed", "18446744073709551615", "--frame-dt",
+              "0.02", "--run-for", "2.5", "--dump", "-", "--now", "2026-02-28T23:59:59",
+              "--language", "chinese (simplified)", "--device-id", "abc123"});
   EXPECT_EQ(o.command, Command::play);
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.dataDir, std::filesystem::path("/tmp/x"));

@@ -22,9 +22,9 @@ class StartUp : public ::testing::Test {
  protected:
   // The options every story pins, so that a run is the same run every time.
   std::vector<std::string> Pinned(std::vector<std::string> more = {}) const {
-    std::vector<std::string> args{"--headless",  "--data-dir", data.path().string(),
-                                  "--device-id", "Xy7Qa9Zt3",  "--now",
-                                  "2026-12-22T10:00:00", "--seed", "11"};
+    std::vector<std::string> args{"--headless",          "--data-dir", data.path().string(),
+                                  "--device-id",         "Xy7Qa9Zt3",  "--now",
+                                  "2026-12-22T10:00:00", "--seed",     "11"};
     args.insert(args.end(), more.begin(), more.end());
     return args;
   }
@@ -156,7 +156,8 @@ TEST_F(StartUp, WithoutAnEndItRunsUntilInterruptedAndStillDumps) {
     dup2(out[1], STDOUT_FILENO);
     close(out[0]);
     std::vector<char*> argv{const_cast<char*>(TRAMVOLTA_EXE)};
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+      argv.push_back(a.data());
     argv.push_back(nullptr);
     execv(TRAMVOLTA_EXE, argv.data());
     _exit(127);
@@ -168,7 +169,8 @@ TEST_F(StartUp, WithoutAnEndItRunsUntilInterruptedAndStillDumps) {
   kill(pid, SIGINT);
   std::string text;
   char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, n);
   close(out[0]);
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
@@ -178,10 +180,18 @@ TEST_F(StartUp, WithoutAnEndItRunsUntilInterruptedAndStillDumps) {
 
 TEST(CommandLine, BadOptionsAreRefusedWithOneLineAndExitCode2) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--seed", "abc"},         {"--frame-dt", "0"},        {"--run-for", "-1"},
-      {"--bogus"},               {"--language", "Klingon"},  {"--now", "2026-13-01"},
-      {"--device-id", "bad_id"}, {"--dump"},                 {"prefs", "set", "K"},
-      {"prefs", "frob"},         {"play"},                   {"prefs", "set", "K", "x", "--int"},
+      {"--seed", "abc"},
+      {"--frame-dt", "0"},
+      {"--run-for", "-1"},
+      {"--bogus"},
+      {"--language", "Klingon"},
+      {"--now", "2026-13-01"},
+      {"--device-id", "bad_id"},
+      {"--dump"},
+      {"prefs", "set", "K"},
+      {"prefs", "frob"},
+      {"play"},
+      {"prefs", "set", "K", "x", "--int"},
   };
   for (const auto& args : cases) {
     auto result = RunTramvolta(args);
