@@ -491,6 +491,69 @@ TEST_F(WorldTest, ClocksAndFixedSteps) {
   EXPECT_EQ(count("fixed"), 16);
 }
 
+// A frame service that notes its turns in the same log.
+class NotingService : public FrameService {
+ public:
+  explicit NotingService(std::vector<std::string>& log) : log_(log) {}
+  void PhysicsStep(float) override { log_.push_back("physics"); }
+  void SampleAnimation(float) override { log_.push_back("animation"); }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+class RoutineNoter : public BehaviourOf<RoutineNoter> {
+ public:
+  Routine NoteNextFrame(std::vector<std::string>* log) {
+    co_await NextFrame();
+    log->push_back("routine");
+  }
+};
+
+TEST_F(WorldTest, AFrameRunsItsPhasesInOrder) {
+  NotingService service(log);
+  world.AddFrameService(service);
+  SceneObject& object = world.CreateObject("o");
+  Recorder& r = object.AddBehaviour<Recorder>(&log);
+  RoutineNoter& noter = object.AddBehaviour<RoutineNoter>();
+  SceneObject& doomed = world.CreateObject("doomed");
+  doomed.AddBehaviour<Recorder>(&log);
+  log.clear();
+
+  r.Invoke("Ping", 0);
+  noter.StartRoutine(noter.NoteNextFrame(&log));
+  doomed.SetActive(false);
+  world.Destroy(doomed);
+  log.clear();
+  world.Frame(0.02f);
+  EXPECT_EQ(log, (Lines{"o start", "o fixed", "physics", "o ping", "routine", "o frame",
+                        "animation", "o after", "doomed destroyed"}));
+}
+
+TEST_F(WorldTest, ASceneChangeKeepsOnlyPersistentObjects) {
+  SceneObject& holder = world.CreateObject("characters");
+  holder.SetPersistent(true);
+  SceneObject& kept = world.CreateObject("hero", &holder);
+  SceneObject& page = world.CreateObject("loading page");
+  ObjectHandle keptHandle = kept.Handle(), pageHandle = page.Handle();
+  world.DestroyScene();
+  Frames(1);
+  EXPECT_TRUE(keptHandle);
+  EXPECT_FALSE(pageHandle);
+  EXPECT_EQ(world.Roots().size(), 1u);
+}
+
+TEST_F(WorldTest, BehaviourRefFollowsItsObject) {
+  SceneObject& label = world.CreateObject("label");
+  Recorder& r = label.AddBehaviour<Recorder>();
+  BehaviourRef<Recorder> ref(r);
+  EXPECT_EQ(ref.Get(), &r);
+  EXPECT_EQ(BehaviourRef<Plain>(label.Handle()).Get(), nullptr);
+  world.Destroy(label);
+  Frames(1);
+  EXPECT_FALSE(ref);
+}
+
 TEST(MainLoop, RunsForTheAskedTimeWithAFixedFrameTime) {
   World world;
   MainLoop loop(world);
