@@ -333,7 +333,8 @@ void World::RunDelayedCalls() {
     runningCalls_.push_back(std::move(calls_.back()));
     calls_.pop_back();
     DelayedCall& call = runningCalls_.back();
-    call.target->CallRoutine(call.routine);
+    // Like its hooks, an object's calls end with the frame in which it is destroyed.
+    if (!call.target->owner_->destroyPending_) call.target->CallRoutine(call.routine);
     DelayedCall done = std::move(runningCalls_.back());
     runningCalls_.pop_back();
     if (done.interval >= 0 && !done.cancelled && !done.target->owner_->destroyPending_) {
@@ -356,15 +357,20 @@ void World::StartRoutine(Behaviour& owner, Routine routine) {
   Routine::Handle handle = routine.Release();
   if (!handle) return;
   handle.promise().world = this;
+  // Listed before its first run, so that stopping its own object stops it.
   routines_.push_back({handle, owner.owner_, &owner});
-  Resume(routines_.back());
+  std::size_t index = routines_.size() - 1;
+  if (Resume(index)) routines_[index].stopped = true;
   ReapRoutines();
 }
 
-bool World::Resume(RunningRoutine& routine) {
-  // The entry may move while the routine runs (it can start others): keep what we need.
-  Routine::Handle handle = routine.handle;
+bool World::Resume(std::size_t index) {
+  // The list may grow while the routine runs (it can start others), so the entry may move;
+  // entries are only removed once no routine is running, so the index stays good.
+  Routine::Handle handle = routines_[index].handle;
+  ++routinesRunning_;
   handle.resume();
+  --routinesRunning_;
   return handle.done();
 }
 
@@ -386,6 +392,7 @@ std::size_t World::RunningRoutineCount() const {
 }
 
 void World::RunRoutines() {
+  ++routinesRunning_;
   std::size_t count = routines_.size();
   for (std::size_t i = 0; i < count; ++i) {
     // A routine ends with the frame in which its object is destroyed, as the hooks do.
@@ -408,12 +415,14 @@ void World::RunRoutines() {
         break;
     }
     // The condition itself may have stopped the routine.
-    if (ready && !routines_[i].stopped && Resume(routines_[i])) routines_[i].stopped = true;
+    if (ready && !routines_[i].stopped && Resume(i)) routines_[i].stopped = true;
   }
+  --routinesRunning_;
   ReapRoutines();
 }
 
 void World::ReapRoutines() {
+  if (routinesRunning_ > 0) return;  // the running loop reaps when it is done
   for (RunningRoutine& r : routines_) {
     if (r.stopped || r.handle.done()) {
       r.handle.destroy();

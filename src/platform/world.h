@@ -121,7 +121,7 @@ class World {
   void DestroyPending();
   void DestroyTree(SceneObject& object);
   void CollectTree(SceneObject& object, std::vector<SceneObject*>& out);
-  bool Resume(RunningRoutine& routine);
+  bool Resume(std::size_t index);
   void ReapRoutines();
   SceneObject* Resolve(std::uint32_t index, std::uint32_t generation) const;
 
@@ -144,6 +144,7 @@ class World {
   std::vector<DelayedCall> runningCalls_;  // the call being run (a stack, for nesting)
   std::uint64_t nextCallOrder_ = 0;
   std::vector<RunningRoutine> routines_;
+  int routinesRunning_ = 0;  // how many routines are running now (they can nest)
 
   std::vector<SceneObject*> destroyQueue_;
   // Set while Instantiate copies behaviours: original handle → copy (see ObjectHandle).

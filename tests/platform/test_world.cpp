@@ -460,6 +460,44 @@ TEST_F(WorldTest, TimedRoutinesStopWhenTheirObjectIsDeactivatedOrDestroyed) {
   EXPECT_EQ(world.RunningRoutineCount(), 0u);
 }
 
+class Starter : public BehaviourOf<Starter> {
+ public:
+  Routine Done(int* runs) {
+    ++*runs;
+    co_return;
+  }
+  Routine StartsOthers(int* runs) {
+    co_await NextFrame();
+    StartRoutine(Done(runs));  // finishes at once, inside this one
+    StartRoutine(Done(runs));
+    co_await NextFrame();
+    ++*runs;
+  }
+  Routine Forever(int* runs) {
+    while (true) {
+      co_await NextFrame();
+      ++*runs;
+    }
+  }
+};
+
+TEST_F(WorldTest, RoutinesStartedByARunningRoutineDoNotDisturbTheOthers) {
+  SceneObject& a = world.CreateObject("a");
+  SceneObject& b = world.CreateObject("b");
+  Starter& sa = a.AddBehaviour<Starter>();
+  Starter& sb = b.AddBehaviour<Starter>();
+  int stoppedRuns = 0, runs = 0, foreverRuns = 0;
+  sb.StartRoutine(sb.Forever(&stoppedRuns));
+  sa.StartRoutine(sa.StartsOthers(&runs));
+  sa.StartRoutine(sa.Forever(&foreverRuns));
+  b.SetActive(false);  // a stopped routine sits before the others in the list
+  Frames(3);
+  EXPECT_EQ(runs, 3);
+  EXPECT_EQ(foreverRuns, 3);
+  EXPECT_EQ(stoppedRuns, 0);
+  EXPECT_EQ(world.RunningRoutineCount(), 1u);
+}
+
 TEST_F(WorldTest, ClocksAndFixedSteps) {
   world.CreateObject("o").AddBehaviour<Recorder>(&log);
   log.clear();
