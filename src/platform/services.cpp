@@ -39,5 +39,20 @@ PreferenceStore& Services::Store() {
 Device& Services::GetDevice() {
   return Require(CurrentSet().device, "device");
 }
+PhysicsWorld& Services::GetPhysics() {
+  return Require(CurrentSet().physics, "physics");
+}
+AnimationSystem& Services::GetAnimation() {
+  return Require(CurrentSet().animation, "animation");
+}
+AudioSystem& Services::GetAudio() {
+  return Require(CurrentSet().audio, "audio");
+}
+UserInterface& Services::GetUserInterface() {
+  return Require(CurrentSet().ui, "user interface");
+}
+WebClient& Services::GetWeb() {
+  return Require(CurrentSet().web, "web requests");
+}
 
 }  // namespace tramvolta::platform

@@ -8,12 +8,22 @@ class World;
 class Random;
 class PreferenceStore;
 class Device;
+class PhysicsWorld;
+class AnimationSystem;
+class AudioSystem;
+class UserInterface;
+class WebClient;
 
 struct ServiceSet {
   World* world = nullptr;
   Random* random = nullptr;
   PreferenceStore* store = nullptr;
   Device* device = nullptr;
+  PhysicsWorld* physics = nullptr;
+  AnimationSystem* animation = nullptr;
+  AudioSystem* audio = nullptr;
+  UserInterface* ui = nullptr;
+  WebClient* web = nullptr;
 };
 
 class Services {
@@ -27,6 +37,11 @@ class Services {
   static Random& GetRandom();
   static PreferenceStore& Store();
   static Device& GetDevice();
+  static PhysicsWorld& GetPhysics();
+  static AnimationSystem& GetAnimation();
+  static AudioSystem& GetAudio();
+  static UserInterface& GetUserInterface();
+  static WebClient& GetWeb();
 };
 
 // Provides a set of services for a scope and puts the previous set back at its end.
