@@ -38,6 +38,8 @@ class SceneObject {
   bool ActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
   bool IsTemplate() const { return isTemplate_; }
+  // Destroyed this frame: it goes at the frame's end and takes no further part until then.
+  bool IsDestroyPending() const { return destroyPending_; }
   // Kept alive when the world changes scenes.
   bool Persistent() const { return persistent_; }
   void SetPersistent(bool persistent) { persistent_ = persistent; }

@@ -67,6 +67,7 @@ class World {
   const Time& GetTime() const { return time_; }
   void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
   void AddFrameService(FrameService& service) { frameServices_.push_back(&service); }
+  void RemoveFrameService(const FrameService& service) { std::erase(frameServices_, &service); }
   // Runs one frame that lasted realDeltaTime seconds.
   void Frame(float realDeltaTime);
 

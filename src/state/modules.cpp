@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "pages/button_item_buy.h"
+#include "platform/scene_object.h"
 #include "platform/time.h"
+#include "platform/ui/image.h"
 
 namespace tramvolta {
 
@@ -96,7 +99,21 @@ platform::SceneObject* Modules::GetChildObject(const platform::SceneObject* root
 void Modules::SetAllowHoverbike(bool value) {
   if (allowUseHoverbike == value) return;
   allowUseHoverbike = value;
-  // The lock icons of the in-run head-start buttons follow the flag once those buttons exist.
+  // While the hoverbike is forbidden, the head-start buttons show their lock.
+  platform::SceneObject* container = containButtonBuy.Get();
+  if (container == nullptr) return;
+  for (const platform::ObjectHandle& child : container->Children()) {
+    platform::SceneObject* button = child.Get();
+    if (button == nullptr) continue;
+    const ButtonItemBuy* item = button->GetBehaviour<ButtonItemBuy>();
+    if (item == nullptr || item->codeItem != ButtonItemBuy::kHeadStart) continue;
+    platform::SceneObject* lock = button->FindChild("IconLock");
+    if (lock == nullptr) continue;
+    if (auto* image = lock->GetBehaviour<platform::Image>()) image->SetEnabled(!value);
+    for (const platform::ObjectHandle& part : lock->Children()) {
+      if (platform::SceneObject* p = part.Get()) p->SetActive(!value);
+    }
+  }
 }
 
 int Modules::RoundHalfToEven(double value) {

@@ -1,0 +1,74 @@
+// The animation service: once a frame, after the frame hooks, it samples every live clip
+// player and state machine, on the scaled game clock or, for those that ask, on the real
+// clock (a box that counts down while the game clock stands still).
+//
+// Players and machines join it when they become active and enabled and leave when they stop
+// being so; they find it through Services::Current().animation. Sampling depends only on the
+// frame times the world hands over, never on the wall clock.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/world.h"
+
+namespace tramvolta::platform {
+
+class AnimationSystem;
+class Behaviour;
+
+enum class AnimationUpdateMode {
+  scaled,    // the game clock: stands still at time scale 0
+  unscaled,  // real time
+};
+
+// The part of a clip player or state machine that the service samples.
+class AnimatedBehaviour {
+ public:
+  AnimatedBehaviour(const AnimatedBehaviour&) {}  // a copy has not joined any service
+  AnimatedBehaviour& operator=(const AnimatedBehaviour&) = delete;
+
+ protected:
+  AnimatedBehaviour() = default;
+  // A behaviour destroyed with its world still leaves the service cleanly.
+  ~AnimatedBehaviour();
+
+  // Joins the service of the behaviour's world; without one it does not animate and says so.
+  void JoinAnimation(const Behaviour& self);
+  void LeaveAnimation();
+
+  virtual void Sample(float deltaTime) = 0;
+  virtual AnimationUpdateMode UpdateMode() const = 0;
+
+ private:
+  friend class AnimationSystem;
+  AnimationSystem* system_ = nullptr;
+};
+
+class AnimationSystem final : public FrameService {
+ public:
+  // Adds itself to the world's frame services. The world keeps that reference, so the
+  // service must live as long as the world runs frames.
+  explicit AnimationSystem(World& world);
+  ~AnimationSystem() override;
+  AnimationSystem(const AnimationSystem&) = delete;
+  AnimationSystem& operator=(const AnimationSystem&) = delete;
+
+  World& GetWorld() const { return world_; }
+  void SampleAnimation(float deltaTime) override;
+  // How many players and machines are live and sampled.
+  std::size_t LiveCount() const;
+
+ private:
+  friend class AnimatedBehaviour;
+  void Join(AnimatedBehaviour& animated);
+  void Leave(AnimatedBehaviour& animated);
+
+  World& world_;
+  // In the order they joined, so that a frame samples them in a reproducible order. While
+  // sampling, one that leaves is nulled and the list compacted afterwards.
+  std::vector<AnimatedBehaviour*> live_;
+  bool sampling_ = false;
+};
+
+}  // namespace tramvolta::platform

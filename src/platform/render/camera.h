@@ -1,0 +1,57 @@
+// A camera draws the world as seen from its object: from the object's world position,
+// looking along the object's forward (+z) with its up (+y). It draws the objects whose
+// layer is in its culling mask, in the order of its depth among the active cameras,
+// into the window or into its render target.
+#pragma once
+
+#include "platform/math.h"
+#include "platform/render/material.h"
+#include "platform/render/matrix.h"
+#include "platform/render/render_component.h"
+#include "platform/render/render_target.h"
+#include "platform/scene_object.h"
+
+namespace tramvolta::platform {
+
+enum class CameraClear {
+  sky,        // the camera's sky material behind everything (the clear colour without one)
+  colour,     // the clear colour
+  depthOnly,  // keeps what earlier cameras drew and draws over it
+  nothing,
+};
+
+// Part of the drawing surface, in fractions of its size from the top-left corner.
+struct ViewportRect {
+  float x = 0;
+  float y = 0;
+  float width = 1;
+  float height = 1;
+};
+
+class Camera : public BehaviourOf<Camera>, public RenderComponent {
+ public:
+  Camera() : RenderComponent(Kind::camera) {}
+
+  float fieldOfView = 60;  // vertical, in degrees
+  float nearClip = 0.3f;
+  float farClip = 1000;
+  LayerMask cullingMask = kAllLayers;
+  CameraClear clear = CameraClear::colour;
+  Colour clearColour{0.19f, 0.30f, 0.47f, 1};
+  MaterialRef sky;
+  float depth = 0;  // lower depths draw first
+  ViewportRect viewport;
+  RenderTargetRef target;  // none: the window
+  bool bendWorld = true;   // whether the scene's world bending applies to this camera's view
+  bool isMainCamera = false;
+
+  Vector3 Forward() const;
+  Matrix4 ViewMatrix() const;
+  Matrix4 ProjectionMatrix(float aspect) const;
+  void ShowLayer(int layer, bool shown);
+};
+
+// The first active and enabled camera marked as the main one; null when there is none.
+Camera* MainCamera(const World& world);
+
+}  // namespace tramvolta::platform

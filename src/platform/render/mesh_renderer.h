@@ -1,0 +1,22 @@
+// Draws a mesh with a material at its object's world placement, for the cameras whose
+// culling mask holds the object's layer. Copies share the mesh and the material.
+#pragma once
+
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/render_component.h"
+#include "platform/scene_object.h"
+
+namespace tramvolta::platform {
+
+class MeshRenderer : public BehaviourOf<MeshRenderer>, public RenderComponent {
+ public:
+  MeshRenderer() : RenderComponent(Kind::meshRenderer) {}
+  MeshRenderer(MeshRef mesh, MaterialRef material)
+      : RenderComponent(Kind::meshRenderer), mesh(std::move(mesh)), material(std::move(material)) {}
+
+  MeshRef mesh;
+  MaterialRef material;  // none: lit white
+};
+
+}  // namespace tramvolta::platform

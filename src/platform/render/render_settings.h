@@ -1,0 +1,29 @@
+// The look of the scene around what is drawn: ambient light and linear fog. A camera uses
+// the settings on its own object when it has them, otherwise the first active settings in
+// the world, otherwise these defaults. Fog fades what lies between fogStart and fogEnd
+// (distances ahead of the camera) into the fog colour; behaviours may move both every frame.
+#pragma once
+
+#include "platform/math.h"
+#include "platform/render/render_component.h"
+#include "platform/scene_object.h"
+
+namespace tramvolta::platform {
+
+class RenderSettings : public BehaviourOf<RenderSettings>, public RenderComponent {
+ public:
+  RenderSettings() : RenderComponent(Kind::settings) {}
+
+  Colour ambientColour{0.45f, 0.45f, 0.5f, 1};
+  bool fog = false;
+  Colour fogColour{0.75f, 0.8f, 0.85f, 1};
+  float fogStart = 70;
+  float fogEnd = 130;
+
+  void SetFog(float start, float end) {
+    fogStart = start;
+    fogEnd = end;
+  }
+};
+
+}  // namespace tramvolta::platform

@@ -1,0 +1,75 @@
+// The pictures that rasterised glyphs are packed into, for the drawer to upload as textures.
+// Pages are square RGBA pictures with straight (not premultiplied) alpha: a plain glyph is white
+// with its coverage in alpha, to be tinted; a colour glyph holds its own colours.
+//
+// The drawer compares versions to know what to upload: Version() moves whenever any pixel
+// changes, PageVersion(i) when page i's do. When every page is full the atlas starts over
+// (Clear): Epoch() moves, and layouts made before it point at places that now hold other
+// glyphs, so they must be laid out again.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/resources.h"
+
+namespace tramvolta::platform {
+
+struct AtlasRegion {
+  int page = 0;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+struct GlyphAtlasSettings {
+  int pageSize = 1024;  // pixels along each side of a page
+  int maxPages = 4;     // 4 MB a page at 1024: the atlas never holds more than this
+};
+
+class GlyphAtlas {
+ public:
+  explicit GlyphAtlas(GlyphAtlasSettings settings = {});
+
+  // A free place of width × height pixels, on an existing page or a new one; nothing when
+  // every page is full (or the size does not fit a page at all).
+  std::optional<AtlasRegion> Allocate(int width, int height);
+  // Copies rows of RGBA pixels into a region given by Allocate.
+  void Write(const AtlasRegion& region, const std::uint8_t* rgba, int stride);
+  // Forgets every glyph and starts filling the first page again.
+  void Clear();
+
+  int PageSize() const { return settings_.pageSize; }
+  int MaxPages() const { return settings_.maxPages; }
+  int PageCount() const { return static_cast<int>(pages_.size()); }
+  const Picture& Page(int index) const { return pages_[index].picture; }
+  std::uint64_t PageVersion(int index) const { return pages_[index].version; }
+  std::uint64_t Version() const { return version_; }
+  std::uint64_t Epoch() const { return epoch_; }
+
+ private:
+  // Glyphs are packed in shelves: rows of glyphs of about the same height.
+  struct Shelf {
+    int y = 0;
+    int height = 0;
+    int used = 0;  // pixels taken from the left
+  };
+  struct PageState {
+    Picture picture;
+    std::vector<Shelf> shelves;
+    int bottom = 0;  // where the next shelf opens
+    std::uint64_t version = 0;
+  };
+
+  std::optional<AtlasRegion> AllocateOn(int pageIndex, int width, int height);
+  void AddPage();
+
+  GlyphAtlasSettings settings_;
+  std::vector<PageState> pages_;
+  std::uint64_t version_ = 0;
+  std::uint64_t epoch_ = 0;
+};
+
+}  // namespace tramvolta::platform

@@ -1,0 +1,35 @@
+#include "platform/ui/routine_binding.h"
+
+#include "platform/log.h"
+#include "platform/scene_object.h"
+
+namespace tramvolta::platform {
+
+bool RoutineBinding::Invoke(const SceneObject& source, const MessageArg& arg) const {
+  if (routine.empty()) return false;
+  SceneObject* object = target.Get();
+  if (object == nullptr) {
+    Log::Warning("\"" + source.Name() + "\" calls \"" + routine +
+                 "\" on an object that does not exist");
+    return false;
+  }
+  if (!object->SendMessage(routine, arg)) {
+    Log::Warning("\"" + source.Name() + "\" calls \"" + routine + "\" on \"" + object->Name() +
+                 "\", where no behaviour takes it with this argument");
+    return false;
+  }
+  return true;
+}
+
+void InvokeAll(std::vector<RoutineBinding> bindings, const SceneObject& source) {
+  for (const RoutineBinding& binding : bindings)
+    binding.Invoke(source);
+}
+
+void InvokeAll(std::vector<RoutineBinding> bindings, const SceneObject& source,
+               const MessageArg& value) {
+  for (const RoutineBinding& binding : bindings)
+    binding.Invoke(source, value);
+}
+
+}  // namespace tramvolta::platform

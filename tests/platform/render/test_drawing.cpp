@@ -1,0 +1,384 @@
+// Drawing a scene under the software renderer and reading the picture back: boxes, layers,
+// lights, fog, world bending, sky, blob shadows, particles, render targets and the 2D pass.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "drawing_fixture.h"
+#include "platform/render/blob_shadow.h"
+#include "platform/render/gpu_resources.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/world_bending.h"
+#include "support/warning_capture.h"
+
+namespace tramvolta::platform {
+namespace {
+
+constexpr Colour kRed{1, 0, 0, 1};
+constexpr Colour kGreen{0, 1, 0, 1};
+constexpr Colour kBlue{0, 0, 1, 1};
+
+struct Centroid {
+  double x = 0, y = 0;
+  int count = 0;
+};
+
+// The middle of the pixels that show `colour`.
+Centroid CentroidOf(const Picture& picture, const Colour& colour) {
+  Centroid c;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      if (Shows(PixelAt(picture, x, y), colour, 40)) {
+        c.x += x;
+        c.y += y;
+        ++c.count;
+      }
+    }
+  }
+  if (c.count > 0) {
+    c.x /= c.count;
+    c.y /= c.count;
+  }
+  return c;
+}
+
+TEST_F(DrawingTest, ASceneOfBoxesIsDrawn) {
+  AddCamera({0, 0, -10});
+  AddLight();
+  AddBox({0, 0, 0}, {2, 2, 2}, kRed);
+  AddBox({-3, 0, 2}, {1, 1, 1}, kGreen, std::make_shared<Material>(Shader::lit));
+  AddBox({3, 0, 2}, {1, 1, 1}, kBlue);
+
+  Picture frame = DrawFrame();
+  ASSERT_EQ(frame.width, GetRenderer().ScreenWidth());
+  ASSERT_EQ(frame.height, GetRenderer().ScreenHeight());
+  EXPECT_GT(CountDiffering(frame, kClear), frame.width * frame.height / 100);
+  // The middle of the screen shows the unlit red box, a corner the clear colour.
+  EXPECT_TRUE(Shows(PixelAt(frame, frame.width / 2, frame.height / 2), kRed))
+      << PixelAt(frame, frame.width / 2, frame.height / 2);
+  EXPECT_TRUE(Shows(PixelAt(frame, 2, 2), kClear)) << PixelAt(frame, 2, 2);
+  EXPECT_EQ(GetRenderer().Stats().meshesDrawn, 3);
+  // Left of the screen is −x: the green box is left of the middle, the blue one right of it.
+  EXPECT_LT(CentroidOf(frame, kBlue).x, frame.width);
+  EXPECT_GT(CentroidOf(frame, kBlue).x, frame.width / 2);
+}
+
+TEST_F(DrawingTest, ACameraDrawsOnlyTheLayersInItsMask) {
+  world.DefineLayer(9, "ZNV-Night");
+  const int night = world.NameToLayer("ZNV-Night");
+  Camera& camera = AddCamera({0, 0, -10});
+  AddBox({0, 0, 0}, {2, 2, 2}, kRed, Unlit(), night);
+  camera.cullingMask = LayersNamed(world, {"Default"});
+
+  Picture hidden = DrawFrame();
+  EXPECT_TRUE(Shows(PixelAt(hidden, hidden.width / 2, hidden.height / 2), kClear));
+  EXPECT_EQ(GetRenderer().Stats().meshesDrawn, 0);
+
+  camera.ShowLayer(night, true);
+  Picture shown = DrawFrame();
+  EXPECT_TRUE(Shows(PixelAt(shown, shown.width / 2, shown.height / 2), kRed));
+}
+
+TEST_F(DrawingTest, ObjectsOutOfViewAreNotSentToTheGpu) {
+  AddCamera({0, 0, -10});
+  AddBox({0, 0, 0}, {1, 1, 1}, kRed);
+  AddBox({0, 0, -30}, {1, 1, 1}, kRed);  // behind the camera
+  AddBox({500, 0, 0}, {1, 1, 1}, kRed);  // far to the side
+  DrawFrame();
+  EXPECT_EQ(GetRenderer().Stats().meshesDrawn, 1);
+  EXPECT_EQ(GetRenderer().Stats().meshesCulled, 2);
+}
+
+TEST_F(DrawingTest, ALightLightsOnlyTheLayersInItsMask) {
+  world.DefineLayer(9, "ZNV-Night");
+  const int night = world.NameToLayer("ZNV-Night");
+  AddCamera({0, 0, -10});
+  RenderSettings& settings = world.CreateObject("settings").AddBehaviour<RenderSettings>();
+  settings.ambientColour = {0.2f, 0.2f, 0.2f, 1};
+  DirectionalLight& light = AddLight({0, 0, 0});  // shines along +z, onto the front faces
+  light.colour = {1, 1, 1, 1};
+  light.intensity = 0.6f;
+  light.cullingMask = LayerBit(0);
+  auto lit = std::make_shared<Material>(Shader::lit);
+  AddBox({-1.5f, 0, 0}, {2, 2, 2}, {1, 1, 1, 1}, lit, 0);
+  AddBox({1.5f, 0, 0}, {2, 2, 2}, {1, 1, 1, 1}, lit, night);
+
+  Picture frame = DrawFrame();
+  Rgba day = PixelAt(frame, frame.width / 2 - 80, frame.height / 2);
+  Rgba dark = PixelAt(frame, frame.width / 2 + 80, frame.height / 2);
+  EXPECT_TRUE(Shows(day, {0.8f, 0.8f, 0.8f, 1}, 8)) << day;
+  EXPECT_TRUE(Shows(dark, {0.2f, 0.2f, 0.2f, 1}, 8)) << dark;
+}
+
+TEST_F(DrawingTest, ATransparentMaterialBlendsByTheAlphaOfItsColour) {
+  AddCamera({0, 0, -10});
+  AddBox({0, 0, 5}, {20, 20, 0.1f}, kBlue);
+  auto backdrop = Unlit();
+  backdrop->blend = BlendMode::transparent;
+  backdrop->SetColour("_Color", {1, 1, 1, 0.5f});
+  AddBox({0, 0, 0}, {2, 2, 0.1f}, kRed, backdrop);
+
+  Picture frame = DrawFrame();
+  Rgba mixed = PixelAt(frame, frame.width / 2, frame.height / 2);
+  EXPECT_TRUE(Shows(mixed, {0.5f, 0, 0.5f, 1}, 8)) << mixed;
+
+  backdrop->SetColour("_Color", {1, 1, 1, 0});  // faded out entirely
+  frame = DrawFrame();
+  EXPECT_TRUE(Shows(PixelAt(frame, frame.width / 2, frame.height / 2), kBlue));
+}
+
+TEST_F(DrawingTest, FogFadesDistantSurfacesIntoTheFogColour) {
+  AddCamera({0, 0, -10});
+  RenderSettings& settings = world.CreateObject("settings").AddBehaviour<RenderSettings>();
+  settings.fogColour = kGreen;
+  settings.SetFog(20, 60);
+  // Thin boxes straight ahead: 10, 40 and 100 units from the camera.
+  AddBox({-1.5f, 0, 0}, {1, 1, 0.01f}, kRed);
+  AddBox({0, 0, 30}, {4, 4, 0.01f}, kRed);
+  AddBox({14, 0, 90}, {10, 10, 0.01f}, kRed);
+  const int row = 400;
+  const int nearX = 136, middleX = 240, farX = 337;
+
+  Picture clear = DrawFrame();
+  for (int x : {nearX, middleX, farX})
+    EXPECT_TRUE(Shows(PixelAt(clear, x, row), kRed)) << "at x " << x << PixelAt(clear, x, row);
+
+  settings.fog = true;
+  Picture foggy = DrawFrame();
+  EXPECT_TRUE(Shows(PixelAt(foggy, nearX, row), kRed)) << PixelAt(foggy, nearX, row);
+  Rgba middle = PixelAt(foggy, middleX, row);
+  EXPECT_TRUE(Shows(middle, {0.5f, 0.5f, 0, 1}, 10)) << "halfway into the fog: " << middle;
+  EXPECT_TRUE(Shows(PixelAt(foggy, farX, row), kGreen)) << PixelAt(foggy, farX, row);
+}
+
+struct BendCase {
+  const char* name;
+  float horizontalBend, verticalBend, horizontalBias, verticalBias;
+  int dxSign, dySign;  // where the far box moves on screen: right/down positive
+};
+
+TEST_F(DrawingTest, WorldBendingMovesTheDistantWorld) {
+  AddCamera({0, 0, -10});
+  AddBox({0, 0, 60}, {4, 4, 0.2f}, kRed);
+  WorldBending& bending = world.CreateObject("curve").AddBehaviour<WorldBending>();
+  bending.SetEnabled(false);
+  const Centroid straight = CentroidOf(DrawFrame(), kRed);
+  ASSERT_GT(straight.count, 100);
+
+  const BendCase cases[] = {
+      {"to the right", 1, 0, 0, 0, 1, 0},
+      {"to the left", -1, 0, 0, 0, -1, 0},
+      {"downwards", 0, -1, 0, 0, 0, 1},
+      {"not before the bias", 1, -1, 80, 80, 0, 0},
+  };
+  for (const BendCase& c : cases) {
+    bending.horizontalBend = c.horizontalBend;
+    bending.verticalBend = c.verticalBend;
+    bending.horizontalBias = c.horizontalBias;
+    bending.verticalBias = c.verticalBias;
+    bending.SetEnabled(true);
+    const Centroid bent = CentroidOf(DrawFrame(), kRed);
+    auto sign = [](double d) { return d > 10 ? 1 : d < -10 ? -1 : 0; };
+    EXPECT_EQ(sign(bent.x - straight.x), c.dxSign) << c.name << ": moved " << bent.x - straight.x;
+    EXPECT_EQ(sign(bent.y - straight.y), c.dySign) << c.name << ": moved " << bent.y - straight.y;
+    EXPECT_EQ(GetRenderer().Stats().meshesDrawn, 1) << c.name << ": culled where it is drawn";
+  }
+  // Switched off as a whole, the world is straight again.
+  bending.Object().SetActive(false);
+  const Centroid off = CentroidOf(DrawFrame(), kRed);
+  EXPECT_DOUBLE_EQ(off.x, straight.x);
+  EXPECT_DOUBLE_EQ(off.y, straight.y);
+}
+
+TEST_F(DrawingTest, TheSkyShadesFromTheHorizonAndTurns) {
+  Camera& camera = AddCamera({0, 0, 0});
+  camera.clear = CameraClear::sky;
+  camera.sky = std::make_shared<Material>(Shader::sky);
+  camera.sky->SetColour("_TopColor", kBlue);
+  camera.sky->SetColour("_HorizonColor", {1, 1, 1, 1});
+  camera.sky->SetColour("_CloudColor", {1, 0, 0, 0});
+
+  Picture sky = DrawFrame();
+  Rgba horizon = PixelAt(sky, sky.width / 2, sky.height / 2);
+  Rgba high = PixelAt(sky, sky.width / 2, 0);
+  EXPECT_TRUE(Shows(horizon, {1, 1, 1, 1}, 10)) << horizon;
+  EXPECT_LT(high.r, 180) << high;
+  EXPECT_GT(high.b, 240) << high;
+
+  // Red clouds show the turn of the sky.
+  camera.sky->SetColour("_CloudColor", {1, 0, 0, 1});
+  const int row = sky.height / 2 - 80;
+  auto cloudRow = [&](const Picture& p) {
+    std::vector<int> reds;
+    for (int x = 0; x < p.width; ++x)
+      reds.push_back(PixelAt(p, x, row).g);
+    return reds;
+  };
+  const auto before = cloudRow(DrawFrame());
+  camera.sky->SetFloat("_Rotation", 40);
+  const auto after = cloudRow(DrawFrame());
+  EXPECT_NE(before, after);
+}
+
+TEST_F(DrawingTest, ABlobShadowDarkensTheGroundBelowAndFadesWithHeight) {
+  AddCamera({0, 6, -10}, {30, 0, 0});
+  SceneObject& ground = world.CreateObject("ground");
+  ground.AddBehaviour<MeshRenderer>(std::make_shared<Mesh>(MakePlane(40, 40, 1, 1)), Unlit());
+  SceneObject& hero = world.CreateObject("hero");
+  hero.SetPosition({0, 1, 0});
+  BlobShadow& shadow = hero.AddBehaviour<BlobShadow>();
+  shadow.size = 3;
+  shadow.strength = 0.8f;
+  shadow.SetEnabled(false);
+  const Picture bare = DrawFrame();
+
+  shadow.SetEnabled(true);
+  const Picture shaded = DrawFrame();
+  EXPECT_EQ(GetRenderer().Stats().shadows, 1);
+  int darker = 0;
+  for (int y = 0; y < bare.height; ++y) {
+    for (int x = 0; x < bare.width; ++x) {
+      Rgba a = PixelAt(bare, x, y), b = PixelAt(shaded, x, y);
+      EXPECT_LE(b.r, a.r);
+      if (b.r + 40 < a.r) ++darker;
+    }
+  }
+  EXPECT_GT(darker, 500);
+
+  hero.SetPosition({0, 30, 0});  // well above its fade height
+  EXPECT_EQ(CountDiffering(DrawFrame(), kClear), CountDiffering(bare, kClear));
+  EXPECT_EQ(GetRenderer().Stats().shadows, 0);
+}
+
+TEST_F(DrawingTest, ParticlesAreDrawnWhileThereAreAny) {
+  AddCamera({0, 0, -10});
+  ParticleSystem& sparks = world.CreateObject("sparks").AddBehaviour<ParticleSystem>();
+  sparks.rate = 0;
+  sparks.burst = 40;
+  sparks.speed = 0;
+  sparks.emitRadius = 2;
+  sparks.lifetime = 5;
+  sparks.startSize = sparks.endSize = 1;
+  sparks.startColour = sparks.endColour = kGreen;
+  world.Frame(1.0f / 60);  // starts and plays it
+  ASSERT_EQ(sparks.ParticleCount(), 40u);
+
+  Picture frame = DrawFrame();
+  EXPECT_GT(CentroidOf(frame, kGreen).count, 2000);
+  EXPECT_EQ(GetRenderer().Stats().particles, 40);
+
+  sparks.Stop();
+  sparks.Clear();
+  EXPECT_EQ(CountDiffering(DrawFrame(), kClear), 0);
+}
+
+TEST_F(DrawingTest, ACameraDrawsIntoARenderTargetForAPreview) {
+  AddCamera({0, 0, -10});
+  Camera& preview = AddCamera({100, 0, -5});
+  preview.target = std::make_shared<RenderTarget>(64, 64);
+  preview.clearColour = kBlue;
+  preview.depth = -1;
+  // High in the preview's view, so that an upside-down copy would show.
+  AddBox({100, 1.2f, 0}, {1, 1, 1}, kRed);
+
+  EXPECT_FALSE(GetRenderer().ReadTarget(*preview.target)) << "nothing drawn into it yet";
+  const Picture screen = DrawFrame();
+  EXPECT_TRUE(Shows(PixelAt(screen, screen.width / 2, screen.height / 2), kClear));
+
+  std::optional<Picture> picture = GetRenderer().ReadTarget(*preview.target);
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(picture->width, 64);
+  ASSERT_EQ(picture->height, 64);
+  EXPECT_TRUE(Shows(PixelAt(*picture, 32, 19), kRed)) << PixelAt(*picture, 32, 19);
+  EXPECT_TRUE(Shows(PixelAt(*picture, 32, 45), kBlue)) << PixelAt(*picture, 32, 45);
+
+  // The user interface shows it the right way up.
+  GetRenderer().DrawQuad2D({0, 0, 128, 128}, {0, 0, 1, 1}, Texture2D::Of(*preview.target),
+                           {1, 1, 1, 1});
+  const Picture page = DrawFrame();
+  EXPECT_TRUE(Shows(PixelAt(page, 64, 38), kRed)) << PixelAt(page, 64, 38);
+  EXPECT_TRUE(Shows(PixelAt(page, 64, 90), kBlue)) << PixelAt(page, 64, 90);
+  EXPECT_TRUE(Shows(PixelAt(page, 200, 200), kClear));
+}
+
+TEST_F(DrawingTest, TheTwoDimensionalPassDrawsPicturesInScreenPixels) {
+  AddCamera({0, 0, -10});
+  Picture picture;
+  picture.name = "checker";
+  picture.width = 2;
+  picture.height = 2;
+  picture.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  const Rect2D whole{0, 0, 1, 1};
+
+  GetRenderer().DrawQuad2D({100, 100, 200, 200}, whole, Texture2D::Of(picture), {1, 1, 1, 1});
+  Picture frame = DrawFrame();
+  // Texel centres fall a quarter of the way in.
+  EXPECT_TRUE(Shows(PixelAt(frame, 150, 150), kRed)) << PixelAt(frame, 150, 150);
+  EXPECT_TRUE(Shows(PixelAt(frame, 250, 150), kGreen)) << PixelAt(frame, 250, 150);
+  EXPECT_TRUE(Shows(PixelAt(frame, 150, 250), kBlue)) << PixelAt(frame, 150, 250);
+  EXPECT_TRUE(Shows(PixelAt(frame, 90, 90), kClear));
+  EXPECT_TRUE(GetRenderer().List2D().Empty()) << "the list is drawn once";
+
+  // Pixels changed in place show once the version moves on.
+  picture.rgba[0] = 0;
+  picture.rgba[1] = 255;
+  GetRenderer().DrawQuad2D({100, 100, 200, 200}, whole, Texture2D::Of(picture, 1), {1, 1, 1, 1});
+  frame = DrawFrame();
+  EXPECT_TRUE(Shows(PixelAt(frame, 150, 150), kGreen)) << PixelAt(frame, 150, 150);
+
+  // A clip keeps later draws inside it; a plain colour needs no picture.
+  GetRenderer().SetClip2D({100, 100, 50, 50});
+  GetRenderer().DrawQuad2D({100, 100, 200, 200}, whole, {}, kBlue);
+  GetRenderer().ClearClip2D();
+  frame = DrawFrame();
+  EXPECT_TRUE(Shows(PixelAt(frame, 120, 120), kBlue)) << PixelAt(frame, 120, 120);
+  EXPECT_TRUE(Shows(PixelAt(frame, 170, 170), kClear)) << PixelAt(frame, 170, 170);
+}
+
+TEST_F(DrawingTest, ABadMeshIsLeftOutWithAWarning) {
+  test_support::WarningCapture warnings;
+  AddCamera({0, 0, -10});
+  AddBox({1.5f, 0, 0}, {1, 1, 1}, kRed);
+  MeshRenderer& broken = AddBox({-1.5f, 0, 0}, {1, 1, 1}, kGreen);
+  broken.mesh->name = "broken";
+  broken.mesh->indices[3] = 1000;
+  broken.mesh->MarkChanged();
+
+  Picture frame = DrawFrame();
+  EXPECT_EQ(CentroidOf(frame, kGreen).count, 0);
+  EXPECT_GT(CentroidOf(frame, kRed).count, 0);
+  ASSERT_EQ(warnings.lines.size(), 1u);
+  EXPECT_NE(warnings.lines[0].find("\"broken\""), std::string::npos) << warnings.lines[0];
+  EXPECT_NE(warnings.lines[0].find("1000"), std::string::npos) << warnings.lines[0];
+}
+
+TEST_F(DrawingTest, TheShadersAlsoCompileAsGlslEs) {
+  if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility")) {
+    GTEST_SKIP() << "this driver cannot compile GLSL ES 3.00 in a desktop context";
+  }
+  for (ShaderProgramKind kind :
+       {ShaderProgramKind::surface, ShaderProgramKind::sky, ShaderProgramKind::screen}) {
+    std::string error;
+    GLuint program = gpu::BuildProgram(ShaderSource(kind, GlslDialect::es300), &error);
+    EXPECT_NE(program, 0u) << error;
+    glDeleteProgram(program);
+  }
+}
+
+TEST_F(DrawingTest, TheWindowHandsOnEventsAndTurnsACloseIntoAQuit) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&quit), 1) << SDL_GetError();
+  int seen = 0;
+  GetWindow().PollEvents([&](const SDL_Event& e) { seen += e.type == SDL_QUIT ? 1 : 0; });
+  EXPECT_EQ(seen, 1);
+  EXPECT_TRUE(GetWindow().QuitRequested());
+  EXPECT_FALSE(GetWindow().VerticalSync());
+  EXPECT_EQ(GetWindow().TargetFrameRate(), 60);
+  EXPECT_EQ(GetWindow().DrawableWidth(), 480);
+  EXPECT_EQ(GetWindow().DrawableHeight(), 800);
+}
+
+}  // namespace
+}  // namespace tramvolta::platform

@@ -1,0 +1,29 @@
+// A private X server (Xvfb) for the drawing tests, on a display number it picks itself, so
+// that tests running side by side never share one. It stops with the object.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace tramvolta::test_support {
+
+class VirtualDisplay {
+ public:
+  VirtualDisplay();
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  bool Ok() const { return problem_.empty(); }
+  // Why there is no display.
+  const std::string& Problem() const { return problem_; }
+  const std::string& Name() const { return name_; }  // ":N"
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+  std::string problem_;
+};
+
+}  // namespace tramvolta::test_support
