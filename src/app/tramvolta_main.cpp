@@ -11,12 +11,17 @@
 #include "app/command_line.h"
 #include "app/prefs_command.h"
 #include "app/registry_dump.h"
+#include "platform/animation/animation_system.h"
+#include "platform/audio/audio_system.h"
 #include "platform/device_facilities.h"
 #include "platform/log.h"
 #include "platform/main_loop.h"
+#include "platform/physics/physics_world.h"
 #include "platform/random.h"
 #include "platform/services.h"
 #include "platform/sqlite_preference_store.h"
+#include "platform/ui/user_interface.h"
+#include "platform/web/web_client.h"
 #include "platform/world.h"
 #include "state/load_data_game.h"
 
@@ -97,10 +102,18 @@ struct Session {
   std::unique_ptr<platform::Device> device;
   platform::World world;
   platform::Random random;
+  // The engine services live inside the world's life and take their turns in its frame in
+  // the order they are made: physics in the fixed steps; animation, then the user interface's
+  // layout, then audio after the frame hooks.
+  std::unique_ptr<platform::PhysicsWorld> physics;
+  std::unique_ptr<platform::AnimationSystem> animation;
+  std::unique_ptr<platform::UserInterface> ui;
+  std::unique_ptr<platform::AudioSystem> audio;
+  std::unique_ptr<platform::WebClient> web;
   std::unique_ptr<platform::ScopedServices> services;
 };
 
-std::unique_ptr<Session> OpenSession(const Options& options) {
+std::unique_ptr<Session> OpenSession(const Options& options, bool withSound = false) {
   auto session = std::make_unique<Session>();
   session->dataDir = options.dataDir ? *options.dataDir : platform::DefaultDataDir();
   std::string error;
@@ -130,8 +143,25 @@ std::unique_ptr<Session> OpenSession(const Options& options) {
   platform::Log::Debug("start: seed " + std::to_string(seed) + ", data folder " +
                        session->dataDir.string());
   DefineGameLayers(session->world);
+  session->physics = std::make_unique<platform::PhysicsWorld>(session->world);
+  session->animation = std::make_unique<platform::AnimationSystem>(session->world);
+  session->ui = std::make_unique<platform::UserInterface>(session->world);
+  // Headless, sound only keeps its clocks, moved by the fixed frame time: the same run every time.
+  session->audio = std::make_unique<platform::AudioSystem>(platform::AudioSettings{
+      withSound ? platform::AudioOutput::device : platform::AudioOutput::silent});
+  session->audio->AttachTo(session->world);
+  session->web = std::make_unique<platform::WebClient>();
   session->services = std::make_unique<platform::ScopedServices>(platform::ServiceSet{
-      &session->world, &session->random, session->store.get(), session->device.get()});
+      .world = &session->world,
+      .random = &session->random,
+      .store = session->store.get(),
+      .device = session->device.get(),
+      .physics = session->physics.get(),
+      .animation = session->animation.get(),
+      .audio = session->audio.get(),
+      .ui = session->ui.get(),
+      .web = session->web.get(),
+  });
   return session;
 }
 
@@ -140,13 +170,15 @@ int Play(const Options& options, const volatile std::sig_atomic_t* interrupted) 
   if (!headless) {
     platform::Log::Warning("the window is not built yet; running headless");
   }
-  std::unique_ptr<Session> session = OpenSession(options);
+  std::unique_ptr<Session> session = OpenSession(options, !headless);
 
   // The loading scene: counting the launch and loading the save record happen as it is made.
   platform::SceneObject& loading = session->world.CreateObject("LoadDataGame");
   loading.AddBehaviour<LoadDataGame>();
 
   platform::MainLoop loop(session->world);
+  // Replies that came in since the last frame are there before the routines look for them.
+  loop.SetInput([web = session->web.get()] { web->Pump(); });
   platform::LoopSettings settings;
   settings.frameDeltaTime = options.frameDeltaTime;
   settings.runFor = options.runFor;

@@ -10,6 +10,12 @@
 //   OnDisabled   each time it stops being active and enabled
 //   OnDestroyed  once, at the end of the frame in which its object was destroyed
 //
+// and, from the physics, after the physics step in which it happened:
+//
+//   OnContactBegin  a collider of its object (or of the body on its object) starts touching
+//   OnContactEnd    that contact ends
+//   OnTriggerEnter  a collider of its object enters a trigger, or a trigger of it is entered
+//
 // No hook runs while the object is inactive or the behaviour disabled. Delayed calls go on
 // while the object is inactive; timed routines stop with it.
 #pragma once
@@ -25,6 +31,8 @@ namespace tramvolta::platform {
 
 class SceneObject;
 class World;
+struct Contact;
+class Collider;
 
 class Behaviour {
  public:
@@ -65,6 +73,9 @@ class Behaviour {
   virtual void OnAfterFrame() {}
   virtual void OnDisabled() {}
   virtual void OnDestroyed() {}
+  virtual void OnContactBegin(const Contact& /*contact*/) {}
+  virtual void OnContactEnd(const Contact& /*contact*/) {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
 
  protected:
   Behaviour() = default;

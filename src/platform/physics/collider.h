@@ -1,0 +1,95 @@
+// Collider behaviours: a box, sphere or capsule on a scene object. The shape is given in the
+// object's local space and follows the object's world position, rotation and lossy scale
+// at every physics step.
+//
+// A collider moves with the nearest Rigidbody on its object or above it. Without one it is
+// still: the physics world places it where its object is before each step, as a teleport,
+// so a body resting on it is neither dragged nor thrown when the object is moved.
+// A trigger reports entries (OnTriggerEnter) and pushes nothing. The collider's layer is
+// its object's layer. A collider takes part while it is active and enabled: it is added to
+// the physics world in OnEnabled and removed in OnDisabled, and never before the world is
+// provided through Services.
+#pragma once
+
+#include <memory>
+#include <type_traits>
+
+#include "platform/behaviour.h"
+#include "platform/math.h"
+#include "platform/physics/physics_link.h"
+#include "platform/physics/shape_geometry.h"
+
+namespace tramvolta::platform {
+
+class Rigidbody;
+
+class Collider : public Behaviour {
+ public:
+  ~Collider() override;
+
+  bool isTrigger = false;
+
+  // The shape in the object's local space.
+  virtual LocalShape Shape() const = 0;
+  // The body this collider moves with, null for a still collider or one taking no part.
+  Rigidbody* AttachedRigidbody() const;
+
+  void OnEnabled() override;
+  void OnDisabled() override;
+  const RoutineTable& Routines() const override;
+
+ protected:
+  Collider() = default;
+  Collider(const Collider&) = default;
+
+ private:
+  friend class PhysicsWorld;
+  FreshOnCopy<PhysicsLink> link_;
+};
+
+// Base of the concrete collider types: copies for instantiation, as BehaviourOf does.
+template <class T>
+class ColliderOf : public Collider {
+ public:
+  std::unique_ptr<Behaviour> Clone() const override {
+    return std::make_unique<T>(static_cast<const T&>(*this));
+  }
+
+ private:
+  Hooks OverriddenHooks() const override {
+    return {!std::is_same_v<decltype(&T::OnFixedStep), void (Behaviour::*)()>,
+            !std::is_same_v<decltype(&T::OnFrame), void (Behaviour::*)()>,
+            !std::is_same_v<decltype(&T::OnAfterFrame), void (Behaviour::*)()>};
+  }
+};
+
+class BoxCollider : public ColliderOf<BoxCollider> {
+ public:
+  Vector3 centre;
+  Vector3 size{1, 1, 1};
+
+  LocalShape Shape() const override;
+};
+
+class SphereCollider : public ColliderOf<SphereCollider> {
+ public:
+  Vector3 centre;
+  float radius = 0.5f;
+
+  LocalShape Shape() const override;
+};
+
+// Axis of a capsule, in its object's local space.
+enum class CapsuleDirection : int { x = 0, y = 1, z = 2 };
+
+class CapsuleCollider : public ColliderOf<CapsuleCollider> {
+ public:
+  Vector3 centre;
+  float radius = 0.5f;
+  float height = 2;  // end to end, caps included
+  CapsuleDirection direction = CapsuleDirection::y;
+
+  LocalShape Shape() const override;
+};
+
+}  // namespace tramvolta::platform

@@ -1,0 +1,29 @@
+// The tie between a collider or body behaviour and the physics world that simulates it.
+// Instantiation copies behaviours field by field; the tie and the motion must not travel
+// with the copy, or two objects would share one set of Bullet objects.
+#pragma once
+
+namespace tramvolta::platform {
+
+class PhysicsWorld;
+
+// A member that every copy starts afresh, with its default value.
+template <class T>
+class FreshOnCopy {
+ public:
+  FreshOnCopy() = default;
+  FreshOnCopy(const FreshOnCopy&) {}
+  FreshOnCopy& operator=(const FreshOnCopy&) {
+    value = T{};
+    return *this;
+  }
+
+  T value{};
+};
+
+struct PhysicsLink {
+  PhysicsWorld* physics = nullptr;  // null while the behaviour takes no part
+  int slot = -1;                    // its record in that world
+};
+
+}  // namespace tramvolta::platform
