@@ -126,11 +126,29 @@ class Parser {
       options_.deviceId = v;
       return true;
     }
+    if (option == "--screenshot") {
+      if (!Value(option, v)) return false;
+      // The last @ splits, so that a file name may hold one.
+      const std::size_t at = v.rfind('@');
+      auto seconds = at == std::string::npos
+                         ? std::nullopt
+                         : ParseNumber<double>(std::string_view(v).substr(at + 1));
+      if (at == 0 || !seconds || !std::isfinite(*seconds) || *seconds < 0) {
+        return Fail("--screenshot: \"" + v +
+                    "\" is not FILE@TIME with TIME in seconds of game time from 0 up");
+      }
+      options_.screenshots.push_back({v.substr(0, at), *seconds});
+      return true;
+    }
     return Fail("unknown option " + option + " (see --help)");
   }
 
   bool Words(const std::vector<std::string>& words) {
     if (helpAsked_) return true;
+    // Headless nothing is drawn, so there would be no picture to write.
+    if (options_.headless && !options_.screenshots.empty()) {
+      return Fail("--screenshot needs the window and cannot be used with --headless");
+    }
     if (options_.protectedValue && options_.integerValue) {
       return Fail("--protected and --int cannot be used together");
     }
@@ -191,7 +209,7 @@ std::string HelpText() {
   return R"(Tramvolta, a 3D endless runner.
 
 usage:
-  tramvolta [options]                  play (headless when there is no display)
+  tramvolta [options]                  play in a window (headless when there is no display)
   tramvolta prefs list                 every stored entry: key, kind, value
   tramvolta prefs get KEY [--protected]
   tramvolta prefs set KEY VALUE [--protected | --int]
@@ -209,7 +227,18 @@ options:
   --now ISO-8601       pin the device clock, e.g. 2026-12-22T18:30:00 (local time)
   --language NAME      pretend the system language, e.g. French
   --device-id ID       pretend the device identifier (letters and digits)
+  --screenshot FILE@TIME
+                       write the drawn frame as a PNG once the game time reaches TIME
+                       seconds (0 is the first frame); may be given more than once;
+                       needs the window, so not with --headless
   --help               this text
+
+controls:
+  mouse or touch       press, drag and release; a swipe changes lanes (up jumps,
+                       down rolls), a double tap rides the hoverboard
+  keyboard             arrows or W A S D swipe, space double-taps, Enter taps,
+                       Escape is the back key, F11 toggles fullscreen
+  gamepad              d-pad or left stick swipe, A taps, B is the back key
 
 prefs options:
   --protected          get: only a value whose scrambled copy still matches;

@@ -14,6 +14,14 @@ namespace tramvolta::app {
 
 enum class Command { play, help, prefsList, prefsGet, prefsSet, prefsDelete };
 
+// A picture of the drawn frame to write: the first frame whose game time reaches `time`.
+struct Screenshot {
+  std::filesystem::path file;
+  double time = 0;  // seconds of game time
+
+  friend bool operator==(const Screenshot&, const Screenshot&) = default;
+};
+
 struct Options {
   Command command = Command::play;
   bool headless = false;
@@ -25,6 +33,7 @@ struct Options {
   std::optional<platform::LocalDateTime> now;
   std::optional<platform::SystemLanguage> language;
   std::optional<std::string> deviceId;
+  std::vector<Screenshot> screenshots;  // in the order given
 
   // The prefs commands.
   std::string key;

@@ -7,10 +7,13 @@
 #include <iostream>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/prefs_command.h"
 #include "app/registry_dump.h"
+#include "app/viewer.h"
+#include "app/window_play.h"
 #include "platform/animation/animation_system.h"
 #include "platform/audio/audio_system.h"
 #include "platform/device_facilities.h"
@@ -165,26 +168,66 @@ std::unique_ptr<Session> OpenSession(const Options& options, bool withSound = fa
   return session;
 }
 
+// Why the play command runs without a window; empty when it may open one.
+std::string WhyHeadless(const Options& options) {
+  if (options.headless) return "--headless";
+  if (!HasDisplay()) return "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  return {};
+}
+
 int Play(const Options& options, const volatile std::sig_atomic_t* interrupted) {
-  bool headless = options.headless || !HasDisplay();
-  if (!headless) {
-    platform::Log::Warning("the window is not built yet; running headless");
+  // The window comes first: whether it opens decides whether the sound device is opened.
+  std::string whyHeadless = WhyHeadless(options);
+  std::unique_ptr<GameWindow> window;
+  if (whyHeadless.empty()) {
+    std::string error;
+    window = GameWindow::Open(&error);
+    if (window == nullptr) whyHeadless = "cannot open the window: " + error;
   }
-  std::unique_ptr<Session> session = OpenSession(options, !headless);
+  std::unique_ptr<Session> session = OpenSession(options, window != nullptr);
+  if (window == nullptr && !options.headless) {
+    platform::Log::Warning(whyHeadless + "; running headless");
+    for (const Screenshot& shot : options.screenshots) {
+      platform::Log::Warning("no screenshot \"" + shot.file.string() +
+                             "\": nothing is drawn headless");
+    }
+  }
 
   // The loading scene: counting the launch and loading the save record happen as it is made.
   platform::SceneObject& loading = session->world.CreateObject("LoadDataGame");
   loading.AddBehaviour<LoadDataGame>();
 
   platform::MainLoop loop(session->world);
-  // Replies that came in since the last frame are there before the routines look for them.
-  loop.SetInput([web = session->web.get()] { web->Pump(); });
   platform::LoopSettings settings;
-  settings.frameDeltaTime = options.frameDeltaTime;
   settings.runFor = options.runFor;
-  // Without an end, a headless game keeps a real player's pace instead of spinning a core.
-  settings.paceToRealTime = !options.runFor.has_value();
-  loop.Run(settings, interrupted);
+  if (window != nullptr) {
+    window->Connect(*session->ui);
+    // Until the game's own scenes exist, the window shows the viewer.
+    BuildViewer(session->world, window->Fonts());
+    window->ScheduleScreenshots(options.screenshots);
+    // The window's events and then the replies that came in since the last frame, so that
+    // both are there before the routines look for them.
+    loop.SetInput([&loop, &window, web = session->web.get()] {
+      window->Input(loop);
+      web->Pump();
+    });
+    loop.SetDraw([&window, world = &session->world] { window->Draw(*world); });
+    settings.realTime = true;
+  } else {
+    // Replies that came in since the last frame are there before the routines look for them.
+    loop.SetInput([web = session->web.get()] { web->Pump(); });
+    settings.frameDeltaTime = options.frameDeltaTime;
+    // Without an end, a headless game keeps a real player's pace instead of spinning a core.
+    settings.paceToRealTime = !options.runFor.has_value();
+  }
+  const long frames = loop.Run(settings, interrupted);
+  if (window != nullptr) {
+    const double seconds = session->world.GetTime().unscaledTime;
+    platform::Log::Debug("drawn: " + std::to_string(frames) + " frames in " +
+                         std::to_string(seconds) + " s");
+    window->ReportMissedScreenshots(session->world.GetTime().time);
+    window.reset();  // the window closes as the game ends; the state is written after
+  }
 
   bool dumped = !options.dump || WriteDump(*options.dump);
   session->store->Flush();

@@ -43,6 +43,14 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_FLOAT_EQ(defaults.frameDeltaTime, 1.0f / 60.0f);
 }
 
+TEST(CommandLine, TakesSeveralScreenshotsInTheOrderGiven) {
+  Options o = Parsed({"--screenshot", "start.png@0", "--run-for", "3", "--screenshot",
+                      "/tmp/me@home/later.png@2.5"});
+  EXPECT_EQ(o.screenshots,
+            (std::vector<Screenshot>{{"start.png", 0}, {"/tmp/me@home/later.png", 2.5}}));
+  EXPECT_TRUE(Parsed({}).screenshots.empty());
+}
+
 TEST(CommandLine, ReadsThePrefsCommandsWithOptionsAnywhere) {
   Options set = Parsed({"prefs", "--data-dir", "d", "set", "SaveCoin", "-5", "--int"});
   EXPECT_EQ(set.command, Command::prefsSet);
@@ -73,6 +81,15 @@ TEST(CommandLine, RefusalsNameTheOption) {
       {{"prefs", "get", "K", "--int"}, "--int belongs to prefs set"},
       {{"--protected"}, "belongs to a prefs command"},
       {{"prefs", "get", ""}, "key must not be empty"},
+      {{"--screenshot", "shot.png"}, "--screenshot: \"shot.png\" is not FILE@TIME"},
+      {{"--screenshot", "shot.png@"}, "--screenshot"},
+      {{"--screenshot", "@2"}, "--screenshot"},
+      {{"--screenshot", "shot.png@-1"}, "--screenshot"},
+      {{"--screenshot", "shot.png@nan"}, "--screenshot"},
+      {{"--screenshot", "shot.png@2s"}, "--screenshot"},
+      {{"--screenshot"}, "--screenshot needs a value"},
+      {{"--headless", "--screenshot", "a.png@1"}, "cannot be used with --headless"},
+      {{"--screenshot", "a.png@1", "--headless"}, "cannot be used with --headless"},
   };
   for (const auto& [args, expected] : cases) {
     EXPECT_NE(Refusal(args).find(expected), std::string::npos)

@@ -17,7 +17,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/world.h"
-#include "virtual_display.h"
+#include "support/virtual_display.h"
 
 namespace tramvolta::platform {
 

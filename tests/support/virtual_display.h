@@ -26,4 +26,9 @@ class VirtualDisplay {
   std::string problem_;
 };
 
+// Loads Mesa's driver for the rest of the process, before a window does: unloaded when the
+// window closes, its static data would read to the leak checker as memory nobody points to.
+// A library that is not installed is simply not kept.
+void KeepGraphicsDriverLoaded();
+
 }  // namespace tramvolta::test_support

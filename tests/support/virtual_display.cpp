@@ -1,5 +1,6 @@
-#include "virtual_display.h"
+#include "support/virtual_display.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -135,6 +136,12 @@ VirtualDisplay::~VirtualDisplay() {
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void KeepGraphicsDriverLoaded() {
+  for (const char* library : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
+    dlopen(library, RTLD_NOW | RTLD_NODELETE);
   }
 }
 

@@ -1,0 +1,138 @@
+#include "app/window_play.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "app/viewer.h"
+#include "platform/input/input_mapper.h"
+#include "platform/log.h"
+#include "platform/main_loop.h"
+#include "platform/render/png_writer.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/text/text_system.h"
+#include "platform/ui/user_interface.h"
+#include "platform/ui_render/ui_renderer.h"
+#include "platform/world.h"
+#include "state/modules.h"
+
+namespace tramvolta::app {
+
+namespace {
+
+// The clock adds up float frame times; a screenshot asked for at a whole frame's time must
+// not slip to the frame after.
+constexpr double kTimeTolerance = 1e-6;
+
+std::string Seconds(double seconds) {
+  std::ostringstream text;
+  text << seconds << " s";
+  return text.str();
+}
+
+}  // namespace
+
+std::unique_ptr<GameWindow> GameWindow::Open(std::string* error) {
+  std::unique_ptr<GameWindow> window(new GameWindow());
+  window->window_ = platform::Window::Create(platform::WindowSettings{}, error);
+  if (window->window_ == nullptr) return nullptr;
+  window->renderer_ = platform::Renderer::Create(*window->window_, error);
+  if (window->renderer_ == nullptr) return nullptr;
+  window->text_ = std::make_unique<platform::TextSystem>();
+  return window;
+}
+
+GameWindow::~GameWindow() = default;
+
+void GameWindow::Connect(platform::UserInterface& ui) {
+  ui_ = &ui;
+  uiRenderer_ = std::make_unique<platform::UiRenderer>(ui, *text_);
+  input_ = std::make_unique<platform::InputMapper>(ui);
+  std::string error;
+  if (!input_->EnableGamepads(&error)) platform::Log::Warning(error + "; gamepads are not read");
+  SyncScreenSize();
+}
+
+platform::FontDiscovery& GameWindow::Fonts() {
+  return text_->Fonts();
+}
+
+void GameWindow::ScheduleScreenshots(std::vector<Screenshot> screenshots) {
+  pending_ = std::move(screenshots);
+  std::stable_sort(pending_.begin(), pending_.end(),
+                   [](const Screenshot& a, const Screenshot& b) { return a.time < b.time; });
+}
+
+// ---------------------------------------------------------------- the frame's steps
+
+void GameWindow::Input(platform::MainLoop& loop) {
+  SyncScreenSize();
+  window_->PollEvents([this](const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_F11) {
+      if (event.key.repeat == 0) window_->ToggleFullscreen();
+      return;
+    }
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      SyncScreenSize();  // before any touch of the new size is placed
+    }
+    if (input_) input_->HandleEvent(event);
+  });
+  if (input_) input_->Update();
+  if (window_->QuitRequested()) loop.RequestStop();
+}
+
+void GameWindow::Draw(platform::World& world) {
+  if (uiRenderer_) {
+    // The interface's texts pick their fallback fonts by the language the player chose.
+    const int language = Modules::indexLanguage;
+    if (language >= 0 && language < static_cast<int>(std::size(kViewerLanguages))) {
+      uiRenderer_->SetLanguage(kViewerLanguages[language].language);
+    }
+    uiRenderer_->Draw(*renderer_);
+  }
+  renderer_->Draw(world);
+  TakeScreenshotsDue(world.GetTime().time);
+  window_->Present();
+}
+
+void GameWindow::ReportMissedScreenshots(double gameTime) const {
+  for (const Screenshot& shot : pending_) {
+    platform::Log::Warning("no screenshot \"" + shot.file.string() + "\": the game stopped at " +
+                           Seconds(gameTime) + " of game time, before " + Seconds(shot.time));
+  }
+}
+
+// ---------------------------------------------------------------- helpers
+
+void GameWindow::SyncScreenSize() {
+  const platform::Vector2 pixels{static_cast<float>(window_->DrawableWidth()),
+                                 static_cast<float>(window_->DrawableHeight())};
+  // A minimised window has no surface; the interface keeps its last size.
+  if (ui_ != nullptr && pixels.x > 0 && pixels.y > 0 && !(ui_->ScreenSize() == pixels)) {
+    ui_->SetScreenSize(pixels);
+  }
+  if (input_) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_->Native(), &width, &height);
+    input_->SetWindowSize({static_cast<float>(width), static_cast<float>(height)});
+  }
+}
+
+void GameWindow::TakeScreenshotsDue(double gameTime) {
+  if (pending_.empty() || pending_.front().time > gameTime + kTimeTolerance) return;
+  const platform::Picture frame = renderer_->ReadFrame();
+  while (!pending_.empty() && pending_.front().time <= gameTime + kTimeTolerance) {
+    const Screenshot& shot = pending_.front();
+    std::string error = platform::WritePng(shot.file, frame);
+    if (error.empty()) {
+      platform::Log::Debug("screenshot \"" + shot.file.string() + "\" at " + Seconds(gameTime));
+    } else {
+      platform::Log::Warning("no screenshot: " + error);
+    }
+    pending_.erase(pending_.begin());
+  }
+}
+
+}  // namespace tramvolta::app

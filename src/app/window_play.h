@@ -1,0 +1,64 @@
+// The play command's window: the SDL window and its renderer, the user interface drawn over
+// the world, the window's events turned into the user interface's input, F11 for fullscreen,
+// and the screenshots asked for on the command line. The main loop calls Input and Draw as its
+// input and drawing steps.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace tramvolta::platform {
+class FontDiscovery;
+class InputMapper;
+class MainLoop;
+class Renderer;
+class TextSystem;
+class UiRenderer;
+class UserInterface;
+class Window;
+class World;
+}  // namespace tramvolta::platform
+
+namespace tramvolta::app {
+
+class GameWindow {
+ public:
+  // Opens the window (480 × 800, resizable) and its renderer; nothing, with `error` set, when
+  // there is no display, no OpenGL 3.3 or the shaders do not build.
+  static std::unique_ptr<GameWindow> Open(std::string* error);
+  ~GameWindow();
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  // Draws `ui` over the world and feeds it the window's input, from now on.
+  void Connect(platform::UserInterface& ui);
+  platform::FontDiscovery& Fonts();
+  // Writes each as a PNG in the first drawn frame whose game time reaches its time.
+  void ScheduleScreenshots(std::vector<Screenshot> screenshots);
+
+  // The input step: the window's events, then the next step of the synthetic touches. A
+  // closed window stops the loop after this frame.
+  void Input(platform::MainLoop& loop);
+  // The drawing step: the world, the user interface over it, the screenshots due, shown.
+  void Draw(platform::World& world);
+  // One warning for each screenshot whose time never came.
+  void ReportMissedScreenshots(double gameTime) const;
+
+ private:
+  GameWindow() = default;
+  void SyncScreenSize();
+  void TakeScreenshotsDue(double gameTime);
+
+  std::unique_ptr<platform::Window> window_;
+  std::unique_ptr<platform::Renderer> renderer_;
+  std::unique_ptr<platform::TextSystem> text_;
+  std::unique_ptr<platform::UiRenderer> uiRenderer_;
+  std::unique_ptr<platform::InputMapper> input_;
+  platform::UserInterface* ui_ = nullptr;
+  std::vector<Screenshot> pending_;  // earliest first
+};
+
+}  // namespace tramvolta::app
