@@ -29,4 +29,8 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view tex
 std::optional<std::string> ReadSmallFile(const std::filesystem::path& file, std::size_t maxBytes,
                                          std::string* error);
 
+// "line L, column C" (both from 1) of the character at `byte` (from 1, as JSON readers count) in
+// `text`, for messages about a file's syntax.
+std::string LineAndColumn(std::string_view text, std::size_t byte);
+
 }  // namespace tramvolta::platform

@@ -247,38 +247,10 @@ TEST_F(WindowPlay, AScreenshotThatCannotBeWrittenIsOneWarningNamingTheFile) {
 }
 
 TEST_F(WindowPlay, ItPlaysUntilTerminatedAndStillDumps) {
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  auto args = Args({"--dump", "-"});
-  std::vector<std::string> env = Environment();
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    for (const std::string& entry : env)
-      putenv(const_cast<char*>(entry.c_str()));
-    unsetenv("WAYLAND_DISPLAY");
-    std::vector<char*> argv{const_cast<char*>(TRAMVOLTA_EXE)};
-    for (auto& a : args)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(TRAMVOLTA_EXE, argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  sleep(2);
-  int status = 0;
-  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "it should still be running";
-  kill(pid, SIGTERM);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(n));
-  close(out[0]);
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(json::parse(text)["totalUseGame"], 1);
+  auto result = RunTramvolta(Args({"--dump", "-"}), Environment(), {SIGTERM, 2000});
+  EXPECT_TRUE(result.runningWhenInterrupted);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(json::parse(result.out)["totalUseGame"], 1);
 }
 
 // ---- Without a window ---------------------------------------------------------------------

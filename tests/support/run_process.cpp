@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 
 extern char** environ;
@@ -36,7 +39,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 }  // namespace
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::string>& extraEnv) {
+                         const std::vector<std::string>& extraEnv, Interrupt interrupt) {
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> env = MergedEnvironment(extraEnv);
@@ -62,9 +65,29 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   ProcessResult result;
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point interruptAt =
+      Clock::now() + std::chrono::milliseconds(interrupt.afterMilliseconds);
+  bool interruptPending = interrupt.signal != 0;
+  int status = 0;
+  bool reaped = false;
   int open = 2;
   while (open > 0) {
-    if (poll(fds, 2, -1) < 0) break;
+    int timeout = -1;
+    if (interruptPending) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(interruptAt - Clock::now());
+      timeout = static_cast<int>(std::max<long long>(0, left.count()));
+    }
+    int ready = poll(fds, 2, timeout);
+    if (ready < 0) break;
+    if (ready == 0 && interruptPending) {
+      interruptPending = false;
+      pid_t ended = waitpid(pid, &status, WNOHANG);
+      reaped = ended == pid;
+      result.runningWhenInterrupted = ended == 0;
+      if (result.runningWhenInterrupted) kill(pid, interrupt.signal);
+      continue;
+    }
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[4096];
@@ -78,15 +101,14 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
       }
     }
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
+  if (!reaped) waitpid(pid, &status, 0);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }
 
 ProcessResult RunTramvolta(const std::vector<std::string>& args,
-                           const std::vector<std::string>& extraEnv) {
-  return RunProcess(TRAMVOLTA_EXE, args, extraEnv);
+                           const std::vector<std::string>& extraEnv, Interrupt interrupt) {
+  return RunProcess(TRAMVOLTA_EXE, args, extraEnv, interrupt);
 }
 
 }  // namespace tramvolta::test_support

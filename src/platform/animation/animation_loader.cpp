@@ -455,19 +455,6 @@ bool ReadController(Checker& c, const Json& node, const std::string& place, cons
 
 // ---------------------------------------------------------------- the file
 
-std::string LineAndColumn(std::string_view text, std::size_t byte) {
-  std::size_t line = 1, column = 1;
-  for (std::size_t i = 0; i < text.size() && i + 1 < byte; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 bool ReadRoot(Checker& c, const Json& root, const AnimationLibrary* known,
               AnimationLibrary& library) {
   if (!c.Object(root, "") || !c.OnlyKeys(root, "", {"clips", "controllers"})) return false;

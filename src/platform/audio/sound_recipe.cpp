@@ -338,21 +338,6 @@ class RecipeReader {
   std::string error_;
 };
 
-// Line and column (from 1) of a byte offset, for messages about the text itself.
-std::string Position(std::string_view text, std::size_t byte) {
-  std::size_t line = 1;
-  std::size_t column = 1;
-  for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 }  // namespace
 
 double LayerEnd(const SoundLayer& layer) {
@@ -381,10 +366,8 @@ std::optional<SoundRecipe> ParseSoundRecipe(std::string_view json, std::string_v
   try {
     root = Json::parse(json.begin(), json.end());
   } catch (const Json::parse_error& e) {
-    // The byte count points just past the character that did not fit.
-    std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
     if (error != nullptr)
-      *error = std::string(path) + ": " + Position(json, at) + ": not valid JSON";
+      *error = std::string(path) + ": " + LineAndColumn(json, e.byte) + ": not valid JSON";
     return std::nullopt;
   } catch (const Json::exception&) {
     if (error != nullptr) *error = std::string(path) + ": not valid JSON";
