@@ -69,4 +69,44 @@ struct Colour {
   friend bool operator==(const Colour&, const Colour&) = default;
 };
 
+// An axis-aligned rectangle: its corner nearest the origin and its size. The user interface
+// counts from the bottom-left with y up; the drawing's 2D pass from the top-left with y down.
+struct Rectangle {
+  float x = 0;
+  float y = 0;
+  float width = 0;
+  float height = 0;
+
+  friend bool operator==(const Rectangle&, const Rectangle&) = default;
+  Vector2 Min() const { return {x, y}; }
+  Vector2 Max() const { return {x + width, y + height}; }
+  Vector2 Size() const { return {width, height}; }
+  Vector2 Center() const { return {x + width / 2, y + height / 2}; }
+  // Edges count as inside, so that a rectangle filling the screen takes a press on its rim.
+  bool Contains(const Vector2& p) const {
+    return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+  }
+  // The overlap of both, empty (zero size) where they do not meet.
+  Rectangle Intersect(const Rectangle& other) const;
+  static Rectangle FromCorners(const Vector2& a, const Vector2& b);
+};
+
+inline Rectangle Rectangle::FromCorners(const Vector2& a, const Vector2& b) {
+  float minX = a.x < b.x ? a.x : b.x;
+  float minY = a.y < b.y ? a.y : b.y;
+  float maxX = a.x < b.x ? b.x : a.x;
+  float maxY = a.y < b.y ? b.y : a.y;
+  return {minX, minY, maxX - minX, maxY - minY};
+}
+
+inline Rectangle Rectangle::Intersect(const Rectangle& other) const {
+  float minX = x > other.x ? x : other.x;
+  float minY = y > other.y ? y : other.y;
+  float maxX = x + width < other.x + other.width ? x + width : other.x + other.width;
+  float maxY = y + height < other.y + other.height ? y + height : other.y + other.height;
+  if (maxX < minX) maxX = minX;
+  if (maxY < minY) maxY = minY;
+  return {minX, minY, maxX - minX, maxY - minY};
+}
+
 }  // namespace tramvolta::platform

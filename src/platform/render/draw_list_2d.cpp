@@ -32,12 +32,12 @@ DrawList2D::Batch& DrawList2D::BatchFor(const Texture2D& texture) {
   return batches_.back();
 }
 
-void DrawList2D::Quad(const Rect2D& screen, const Rect2D& uv, const Texture2D& texture,
+void DrawList2D::Quad(const Rectangle& screen, const Rectangle& uv, const Texture2D& texture,
                       const Colour& colour) {
   GradientQuad(screen, uv, texture, {colour, colour, colour, colour});
 }
 
-void DrawList2D::GradientQuad(const Rect2D& screen, const Rect2D& uv, const Texture2D& texture,
+void DrawList2D::GradientQuad(const Rectangle& screen, const Rectangle& uv, const Texture2D& texture,
                               const std::array<Colour, 4>& corners) {
   Batch& batch = BatchFor(texture);
   const auto base = static_cast<std::uint32_t>(vertices_.size());
@@ -69,7 +69,7 @@ void DrawList2D::Triangles(std::span<const Vertex2D> vertices,
   }
 }
 
-void DrawList2D::SetClip(const Rect2D& area) {
+void DrawList2D::SetClip(const Rectangle& area) {
   clipped_ = true;
   clip_ = area;
 }

@@ -15,15 +15,6 @@
 
 namespace tramvolta::platform {
 
-struct Rect2D {
-  float x = 0;
-  float y = 0;
-  float width = 0;
-  float height = 0;
-
-  friend bool operator==(const Rect2D&, const Rect2D&) = default;
-};
-
 // What a 2D draw samples. A picture is uploaded on first use and kept by its address: give
 // a new version when its pixels change in place (a growing glyph atlas), as a change of
 // size or of its pixel storage is noticed anyway. No picture and no target: plain colour.
@@ -55,22 +46,22 @@ class DrawList2D {
   struct Batch {
     Texture2D texture;
     bool clipped = false;
-    Rect2D clip;
+    Rectangle clip;
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
   };
 
   // uv is a rectangle of the texture in 0..1 from its top-left corner.
-  void Quad(const Rect2D& screen, const Rect2D& uv, const Texture2D& texture, const Colour& colour);
+  void Quad(const Rectangle& screen, const Rectangle& uv, const Texture2D& texture, const Colour& colour);
   // Corner colours from the top-left, clockwise: for gradients.
-  void GradientQuad(const Rect2D& screen, const Rect2D& uv, const Texture2D& texture,
+  void GradientQuad(const Rectangle& screen, const Rectangle& uv, const Texture2D& texture,
                     const std::array<Colour, 4>& corners);
   // Any 2D mesh (a radial fill, a rounded panel); indices count from its first vertex.
   // Triangles with an index outside `vertices` are left out.
   void Triangles(std::span<const Vertex2D> vertices, std::span<const std::uint32_t> indices,
                  const Texture2D& texture);
   // Later draws show only inside `area` until ClearClip (scroll views).
-  void SetClip(const Rect2D& area);
+  void SetClip(const Rectangle& area);
   void ClearClip();
   void Clear();
 
@@ -86,7 +77,7 @@ class DrawList2D {
   std::vector<std::uint32_t> indices_;
   std::vector<Batch> batches_;
   bool clipped_ = false;
-  Rect2D clip_;
+  Rectangle clip_;
 };
 
 }  // namespace tramvolta::platform

@@ -775,7 +775,7 @@ void Renderer::Draw2D(int width, int height) {
       texture = g.textures.Get(batch.texture.picture, batch.texture.version, nullptr, g.frame);
     }
     if (batch.clipped) {
-      const Rect2D& c = batch.clip;
+      const Rectangle& c = batch.clip;
       const int x = static_cast<int>(std::floor(c.x));
       const int y = static_cast<int>(std::floor(c.y));
       const int w = std::max(static_cast<int>(std::ceil(c.x + c.width)) - x, 0);

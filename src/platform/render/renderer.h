@@ -60,12 +60,12 @@ class Renderer {
   std::optional<Picture> ReadTarget(const RenderTarget& target) const;
 
   // The 2D list of this frame, drawn over the 3D picture in call order.
-  void DrawQuad2D(const Rect2D& screen, const Rect2D& uv, const Texture2D& texture,
+  void DrawQuad2D(const Rectangle& screen, const Rectangle& uv, const Texture2D& texture,
                   const Colour& colour) {
     list2D_.Quad(screen, uv, texture, colour);
   }
   // Corner colours from the top-left, clockwise: gradients.
-  void DrawGradientQuad2D(const Rect2D& screen, const Rect2D& uv, const Texture2D& texture,
+  void DrawGradientQuad2D(const Rectangle& screen, const Rectangle& uv, const Texture2D& texture,
                           const std::array<Colour, 4>& corners) {
     list2D_.GradientQuad(screen, uv, texture, corners);
   }
@@ -73,7 +73,7 @@ class Renderer {
                        const Texture2D& texture) {
     list2D_.Triangles(vertices, indices, texture);
   }
-  void SetClip2D(const Rect2D& area) { list2D_.SetClip(area); }
+  void SetClip2D(const Rectangle& area) { list2D_.SetClip(area); }
   void ClearClip2D() { list2D_.ClearClip(); }
   DrawList2D& List2D() { return list2D_; }
 

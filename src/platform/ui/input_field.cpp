@@ -3,43 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/utf8.h"
+
 namespace tramvolta::platform {
 
 namespace {
-
-// The length of the well-formed UTF-8 sequence at the start of `s`, 0 when it is malformed
-// (a stray continuation byte, an overlong form, a surrogate, beyond U+10FFFF or cut short).
-std::size_t SequenceLength(std::string_view s, char32_t* codePoint) {
-  auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
-  std::uint8_t lead = byte(0);
-  std::size_t length;
-  char32_t cp;
-  if (lead < 0x80) {
-    *codePoint = lead;
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    cp = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    cp = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    cp = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (s.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0u) != 0x80u) return 0;
-    cp = (cp << 6) | (byte(i) & 0x3Fu);
-  }
-  bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
-  bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
-  if (overlong || surrogate || cp > 0x10FFFF) return 0;
-  *codePoint = cp;
-  return length;
-}
 
 bool IsControl(char32_t cp) {
   return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
@@ -50,7 +18,7 @@ std::size_t PrefixBytes(std::string_view utf8, std::size_t characters) {
   std::size_t at = 0;
   for (std::size_t n = 0; n < characters && at < utf8.size(); ++n) {
     char32_t cp;
-    std::size_t length = SequenceLength(utf8.substr(at), &cp);
+    std::size_t length = Utf8SequenceLength(utf8.substr(at), &cp);
     at += length == 0 ? 1 : length;
   }
   return at;
@@ -62,7 +30,7 @@ std::string CleanTypedText(std::string_view utf8) {
   std::string clean;
   while (!utf8.empty()) {
     char32_t cp;
-    std::size_t length = SequenceLength(utf8, &cp);
+    std::size_t length = Utf8SequenceLength(utf8, &cp);
     if (length == 0) {
       utf8.remove_prefix(1);
       continue;

@@ -1,4 +1,4 @@
-// Small value types of user-interface placement: rectangles, axes, alignments and padding.
+// Small value types of user-interface placement: axes, alignments and padding.
 // Canvas space has its origin at the bottom-left corner and y pointing up, as screen space does.
 #pragma once
 
@@ -31,45 +31,6 @@ inline float Along(const Vector2& v, Axis axis) {
 }
 inline void SetAlong(Vector2& v, Axis axis, float value) {
   (axis == Axis::horizontal ? v.x : v.y) = value;
-}
-
-// An axis-aligned rectangle: its bottom-left corner and its size.
-struct Rectangle {
-  float x = 0;
-  float y = 0;
-  float width = 0;
-  float height = 0;
-
-  friend bool operator==(const Rectangle&, const Rectangle&) = default;
-  Vector2 Min() const { return {x, y}; }
-  Vector2 Max() const { return {x + width, y + height}; }
-  Vector2 Size() const { return {width, height}; }
-  Vector2 Center() const { return {x + width / 2, y + height / 2}; }
-  // Edges count as inside, so that a rectangle filling the screen takes a press on its rim.
-  bool Contains(const Vector2& p) const {
-    return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
-  }
-  // The overlap of both, empty (zero size) where they do not meet.
-  Rectangle Intersect(const Rectangle& other) const;
-  static Rectangle FromCorners(const Vector2& a, const Vector2& b);
-};
-
-inline Rectangle Rectangle::FromCorners(const Vector2& a, const Vector2& b) {
-  float minX = a.x < b.x ? a.x : b.x;
-  float minY = a.y < b.y ? a.y : b.y;
-  float maxX = a.x < b.x ? b.x : a.x;
-  float maxY = a.y < b.y ? b.y : a.y;
-  return {minX, minY, maxX - minX, maxY - minY};
-}
-
-inline Rectangle Rectangle::Intersect(const Rectangle& other) const {
-  float minX = x > other.x ? x : other.x;
-  float minY = y > other.y ? y : other.y;
-  float maxX = x + width < other.x + other.width ? x + width : other.x + other.width;
-  float maxY = y + height < other.y + other.height ? y + height : other.y + other.height;
-  if (maxX < minX) maxX = minX;
-  if (maxY < minY) maxY = minY;
-  return {minX, minY, maxX - minX, maxY - minY};
 }
 
 enum class HorizontalAlignment { left, center, right };

@@ -49,7 +49,7 @@ bool SameStyle(const TextStyle& a, const TextStyle& b) {
 }
 
 // An interface rectangle (bottom-left, y up) as the 2D pass counts it (top-left, y down).
-Rect2D Flipped(const Rectangle& r, float screenHeight) {
+Rectangle Flipped(const Rectangle& r, float screenHeight) {
   return {r.x, screenHeight - (r.y + r.height), r.width, r.height};
 }
 

@@ -2,7 +2,6 @@
 // the tests of one suite, and small helpers to build a scene and read the picture.
 #pragma once
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -62,13 +61,7 @@ class DrawingTest : public ::testing::Test {
   static void SetUpTestSuite() {
     display_ = new test_support::VirtualDisplay();
     if (!display_->Ok()) return;
-    // Mesa's driver stays loaded to the end of the process: unloaded when the window closes,
-    // its static data would read to the leak checker as memory nobody points to. A library
-    // that is not there is simply not kept.
-    for (const char* library :
-         {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
-      dlopen(library, RTLD_NOW | RTLD_NODELETE);
-    }
+    test_support::KeepGraphicsDriverLoaded();
     window_ = Window::Create(WindowSettings{}, &windowError_).release();
     if (window_ != nullptr) renderer_ = Renderer::Create(*window_, &rendererError_).release();
   }

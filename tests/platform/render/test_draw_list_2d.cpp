@@ -8,7 +8,7 @@ namespace tramvolta::platform {
 namespace {
 
 constexpr Colour kWhite{1, 1, 1, 1};
-constexpr Rect2D kAll{0, 0, 1, 1};
+constexpr Rectangle kAll{0, 0, 1, 1};
 
 TEST(DrawList2D, MergesNeighboursThatShareTextureAndClip) {
   Picture atlas, icon;
@@ -29,7 +29,7 @@ TEST(DrawList2D, MergesNeighboursThatShareTextureAndClip) {
     EXPECT_EQ(batches[i].indexCount, counts[i]) << "batch " << i;
   EXPECT_EQ(batches[1].texture.picture, &icon);
   EXPECT_TRUE(batches[4].clipped);
-  EXPECT_EQ(batches[4].clip, (Rect2D{0, 0, 50, 50}));
+  EXPECT_EQ(batches[4].clip, (Rectangle{0, 0, 50, 50}));
   EXPECT_EQ(batches[2].firstIndex, 18u);
   EXPECT_EQ(list.Vertices().size(), 24u);
 }

@@ -309,7 +309,7 @@ TEST_F(DrawingTest, TheTwoDimensionalPassDrawsPicturesInScreenPixels) {
   picture.width = 2;
   picture.height = 2;
   picture.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-  const Rect2D whole{0, 0, 1, 1};
+  const Rectangle whole{0, 0, 1, 1};
 
   GetRenderer().DrawQuad2D({100, 100, 200, 200}, whole, Texture2D::Of(picture), {1, 1, 1, 1});
   Picture frame = DrawFrame();

@@ -63,7 +63,7 @@ TEST_F(UiRendererTest, ImagesAndClipsAreTurnedToCountFromTheTopLeft) {
   ASSERT_EQ(list.Batches().size(), 2u);
   const auto& clipped = list.Batches()[0];
   EXPECT_TRUE(clipped.clipped);
-  EXPECT_EQ(clipped.clip, (Rect2D{0, 0, 480, 200}));
+  EXPECT_EQ(clipped.clip, (Rectangle{0, 0, 480, 200}));
   EXPECT_FALSE(list.Batches()[1].clipped);
   ASSERT_EQ(list.Vertices().size(), 8u) << "two quads; the clear image adds nothing";
 
