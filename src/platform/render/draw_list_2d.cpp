@@ -37,8 +37,8 @@ void DrawList2D::Quad(const Rectangle& screen, const Rectangle& uv, const Textur
   GradientQuad(screen, uv, texture, {colour, colour, colour, colour});
 }
 
-void DrawList2D::GradientQuad(const Rectangle& screen, const Rectangle& uv, const Texture2D& texture,
-                              const std::array<Colour, 4>& corners) {
+void DrawList2D::GradientQuad(const Rectangle& screen, const Rectangle& uv,
+                              const Texture2D& texture, const std::array<Colour, 4>& corners) {
   Batch& batch = BatchFor(texture);
   const auto base = static_cast<std::uint32_t>(vertices_.size());
   const float x0 = screen.x, y0 = screen.y;

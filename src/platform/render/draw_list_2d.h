@@ -52,7 +52,8 @@ class DrawList2D {
   };
 
   // uv is a rectangle of the texture in 0..1 from its top-left corner.
-  void Quad(const Rectangle& screen, const Rectangle& uv, const Texture2D& texture, const Colour& colour);
+  void Quad(const Rectangle& screen, const Rectangle& uv, const Texture2D& texture,
+            const Colour& colour);
   // Corner colours from the top-left, clockwise: for gradients.
   void GradientQuad(const Rectangle& screen, const Rectangle& uv, const Texture2D& texture,
                     const std::array<Colour, 4>& corners);
