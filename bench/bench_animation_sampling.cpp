@@ -7,8 +7,8 @@
 
 #include "platform/animation/animation_system.h"
 #include "platform/animation/clip_player.h"
-#include "platform/services.h"
-#include "platform/world.h"
+#include "platform/core/services.h"
+#include "platform/core/world.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 // Also the hero's ground search (six downward casts) against the same row.
 #include <benchmark/benchmark.h>
 
+#include "platform/core/services.h"
+#include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/services.h"
-#include "platform/world.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/world.h"
 #include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
 #include "platform/render/directional_light.h"
@@ -18,7 +19,6 @@
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/render/world_bending.h"
-#include "platform/world.h"
 
 namespace {
 

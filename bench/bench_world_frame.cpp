@@ -2,8 +2,8 @@
 // per-frame and per-step behaviours, and 1 000 pending delayed calls, some due every frame.
 #include <benchmark/benchmark.h>
 
-#include "platform/random.h"
-#include "platform/world.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
 
 namespace {
 

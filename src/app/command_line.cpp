@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/device_facilities.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
+#include "platform/device/device_facilities.h"
 
 namespace tramvolta::app {
 

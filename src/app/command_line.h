@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/device.h"
+#include "platform/device/device.h"
 
 namespace tramvolta::app {
 

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <string>
 
-#include "platform/device.h"
-#include "platform/preference_store.h"
-#include "platform/services.h"
+#include "platform/core/services.h"
+#include "platform/device/device.h"
+#include "platform/store/preference_store.h"
 #include "state/save_load_data.h"
 
 namespace tramvolta::app {

@@ -4,8 +4,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/json_writer.h"
-#include "platform/scene_object.h"
+#include "platform/core/json_writer.h"
+#include "platform/core/scene_object.h"
 #include "state/modules.h"
 
 namespace tramvolta::app {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/world.h"
 #include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
 #include "platform/render/directional_light.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "platform/world.h"
 
 namespace tramvolta::app {
 

@@ -8,8 +8,8 @@
 
 #include <vector>
 
+#include "platform/core/scene_object.h"
 #include "platform/render/mesh.h"
-#include "platform/scene_object.h"
 #include "platform/ui/pointer.h"
 
 namespace tramvolta::platform {

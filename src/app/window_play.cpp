@@ -6,16 +6,16 @@
 #include <sstream>
 
 #include "app/viewer.h"
+#include "platform/core/log.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/world.h"
 #include "platform/input/input_mapper.h"
-#include "platform/log.h"
-#include "platform/main_loop.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/text/text_system.h"
 #include "platform/ui/user_interface.h"
 #include "platform/ui_render/ui_renderer.h"
-#include "platform/world.h"
 #include "state/modules.h"
 
 namespace tramvolta::app {

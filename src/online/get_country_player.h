@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/device.h"
+#include "platform/device/device.h"
 
 namespace tramvolta {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace tramvolta {
 

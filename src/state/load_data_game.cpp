@@ -1,9 +1,9 @@
 // Start-up: the launch counter, the first cooldown dates and the save record.
 #include "state/load_data_game.h"
 
-#include "platform/preference_store.h"
-#include "platform/services.h"
-#include "platform/world.h"
+#include "platform/core/services.h"
+#include "platform/core/world.h"
+#include "platform/store/preference_store.h"
 #include "state/modules.h"
 
 namespace tramvolta {

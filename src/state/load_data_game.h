@@ -2,8 +2,8 @@
 // cooldowns at the very first one, and loads the save record into the registry.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/handle.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/handle.h"
 
 namespace tramvolta {
 

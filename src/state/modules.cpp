@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "pages/button_item_buy.h"
-#include "platform/scene_object.h"
-#include "platform/time.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/time.h"
 #include "platform/ui/image.h"
 
 namespace tramvolta {

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "platform/device.h"
-#include "platform/scene_object.h"
+#include "platform/core/scene_object.h"
+#include "platform/device/device.h"
 #include "state/modules_fields.h"
 
 namespace tramvolta {

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/resources.h"
-#include "platform/scene_object.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/core/resources.h"
+#include "platform/core/scene_object.h"
 #include "tasks/mission_records.h"
 
 namespace tramvolta {

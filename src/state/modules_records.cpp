@@ -8,10 +8,10 @@
 
 #include "localisation/all_languages.h"
 #include "online/get_country_player.h"
-#include "platform/device.h"
-#include "platform/preference_store.h"
-#include "platform/random.h"
-#include "platform/services.h"
+#include "platform/core/random.h"
+#include "platform/core/services.h"
+#include "platform/device/device.h"
+#include "platform/store/preference_store.h"
 #include "state/modules.h"
 #include "state/save_load_data.h"
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/preference_store.h"
-#include "platform/services.h"
+#include "platform/core/services.h"
+#include "platform/store/preference_store.h"
 
 namespace tramvolta {
 

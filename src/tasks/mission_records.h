@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/handle.h"
-#include "platform/resources.h"
+#include "platform/core/handle.h"
+#include "platform/core/resources.h"
 
 namespace tramvolta {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/memory_preference_store.h"
-#include "platform/random.h"
-#include "platform/services.h"
-#include "platform/world.h"
+#include "platform/core/random.h"
+#include "platform/core/services.h"
+#include "platform/core/world.h"
+#include "platform/store/memory_preference_store.h"
 #include "state/modules.h"
 #include "state/save_load_data.h"
 #include "support/fake_device.h"

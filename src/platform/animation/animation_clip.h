@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/message.h"
-#include "platform/resources.h"
+#include "platform/core/math.h"
+#include "platform/core/message.h"
+#include "platform/core/resources.h"
 
 namespace tramvolta::platform {
 

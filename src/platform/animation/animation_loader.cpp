@@ -11,7 +11,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/file_util.h"
+#include "platform/core/file_util.h"
 
 namespace tramvolta::platform {
 

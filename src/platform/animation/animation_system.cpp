@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/behaviour.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/services.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/services.h"
 
 namespace tramvolta::platform {
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace tramvolta::platform {
 

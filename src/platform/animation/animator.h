@@ -17,7 +17,7 @@
 #include "platform/animation/animation_system.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/animation/clip_playback.h"
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace tramvolta::platform {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/animation/animation_clip.h"
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 
 namespace tramvolta::platform {
 

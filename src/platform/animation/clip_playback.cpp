@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/log.h"
-#include "platform/scene_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
 
 namespace tramvolta::platform {
 

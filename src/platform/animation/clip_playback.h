@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/animation/animation_clip.h"
-#include "platform/handle.h"
+#include "platform/core/handle.h"
 
 namespace tramvolta::platform {
 

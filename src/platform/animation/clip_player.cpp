@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "platform/scene_object.h"
+#include "platform/core/scene_object.h"
 
 namespace tramvolta::platform {
 

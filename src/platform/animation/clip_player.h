@@ -19,7 +19,7 @@
 #include "platform/animation/animation_clip.h"
 #include "platform/animation/animation_system.h"
 #include "platform/animation/clip_playback.h"
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace tramvolta::platform {
 

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "platform/audio/audio_system.h"
-#include "platform/log.h"
-#include "platform/services.h"
+#include "platform/core/log.h"
+#include "platform/core/services.h"
 
 namespace tramvolta::platform {
 

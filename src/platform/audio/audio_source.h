@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "platform/audio/voice_pool.h"
-#include "platform/resources.h"
-#include "platform/scene_object.h"
+#include "platform/core/resources.h"
+#include "platform/core/scene_object.h"
 
 namespace tramvolta::platform {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/audio/voice_pool.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace tramvolta::platform {
 

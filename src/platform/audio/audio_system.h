@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "platform/audio/audio_back_end.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace tramvolta::platform {
 

@@ -9,7 +9,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "platform/file_util.h"
+#include "platform/core/file_util.h"
 
 namespace tramvolta::platform {
 

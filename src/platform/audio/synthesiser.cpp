@@ -9,7 +9,7 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace tramvolta::platform {
 

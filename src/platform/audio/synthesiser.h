@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/audio/sound_recipe.h"
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 
 namespace tramvolta::platform {
 

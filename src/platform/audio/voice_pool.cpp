@@ -1,7 +1,7 @@
 // Channels handed out and taken back by generation-checked voice ids.
 #include "platform/audio/voice_pool.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace tramvolta::platform {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/file_util.h"
+#include "platform/core/file_util.h"
 
 namespace tramvolta::platform {
 

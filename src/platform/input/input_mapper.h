@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 union SDL_Event;
 struct _SDL_GameController;

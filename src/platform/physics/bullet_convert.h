@@ -5,7 +5,7 @@
 #include <LinearMath/btTransform.h>
 #include <LinearMath/btVector3.h>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace tramvolta::platform {
 

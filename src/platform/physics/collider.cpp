@@ -1,7 +1,7 @@
 #include "platform/physics/collider.h"
 
+#include "platform/core/services.h"
 #include "platform/physics/physics_world.h"
-#include "platform/services.h"
 
 namespace tramvolta::platform {
 

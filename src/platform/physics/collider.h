@@ -14,8 +14,8 @@
 #include <memory>
 #include <type_traits>
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
 #include "platform/physics/physics_link.h"
 #include "platform/physics/shape_geometry.h"
 

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/scene_object.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world_impl.h"
-#include "platform/scene_object.h"
 
 namespace tramvolta::platform {
 

@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world_impl.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/scene_object.h"
 
 namespace tramvolta::platform {
 

@@ -42,9 +42,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
+#include "platform/core/world.h"
 #include "platform/physics/contact.h"
-#include "platform/world.h"
 
 namespace tramvolta::platform {
 

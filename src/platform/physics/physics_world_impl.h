@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/handle.h"
+#include "platform/core/handle.h"
 #include "platform/physics/mover_broadphase.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/shape_geometry.h"

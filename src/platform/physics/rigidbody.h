@@ -10,8 +10,8 @@
 // Settings (mass, gravity, kinematic, freezes) are read at every step.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
 #include "platform/physics/physics_link.h"
 
 namespace tramvolta::platform {

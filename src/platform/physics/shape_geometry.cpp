@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/scene_object.h"
+#include "platform/core/scene_object.h"
 
 namespace tramvolta::platform {
 

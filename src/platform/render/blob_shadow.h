@@ -3,9 +3,9 @@
 // it lies at the object's own height (for a shadow the game places on a surface it found).
 #pragma once
 
-#include "platform/math.h"
+#include "platform/core/math.h"
+#include "platform/core/scene_object.h"
 #include "platform/render/render_component.h"
-#include "platform/scene_object.h"
 
 namespace tramvolta::platform {
 

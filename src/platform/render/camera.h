@@ -4,12 +4,12 @@
 // into the window or into its render target.
 #pragma once
 
-#include "platform/math.h"
+#include "platform/core/math.h"
+#include "platform/core/scene_object.h"
 #include "platform/render/material.h"
 #include "platform/render/matrix.h"
 #include "platform/render/render_component.h"
 #include "platform/render/render_target.h"
-#include "platform/scene_object.h"
 
 namespace tramvolta::platform {
 

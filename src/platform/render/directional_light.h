@@ -3,9 +3,9 @@
 // top of the scene's ambient light.
 #pragma once
 
-#include "platform/math.h"
+#include "platform/core/math.h"
+#include "platform/core/scene_object.h"
 #include "platform/render/render_component.h"
-#include "platform/scene_object.h"
 
 namespace tramvolta::platform {
 

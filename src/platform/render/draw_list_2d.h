@@ -9,9 +9,9 @@
 #include <span>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
+#include "platform/core/resources.h"
 #include "platform/render/render_target.h"
-#include "platform/resources.h"
 
 namespace tramvolta::platform {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace tramvolta::platform::gpu {
 

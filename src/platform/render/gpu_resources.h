@@ -11,11 +11,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
+#include "platform/core/resources.h"
 #include "platform/render/mesh.h"
 #include "platform/render/render_target.h"
 #include "platform/render/shader_source.h"
-#include "platform/resources.h"
 
 namespace tramvolta::platform::gpu {
 

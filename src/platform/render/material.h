@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/resources.h"
+#include "platform/core/math.h"
+#include "platform/core/resources.h"
 
 namespace tramvolta::platform {
 

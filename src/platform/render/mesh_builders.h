@@ -3,7 +3,7 @@
 // combined into one model with AppendMesh, so that a model draws in one call.
 #pragma once
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "platform/render/matrix.h"
 #include "platform/render/mesh.h"
 

@@ -2,10 +2,10 @@
 // culling mask holds the object's layer. Copies share the mesh and the material.
 #pragma once
 
+#include "platform/core/scene_object.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/render_component.h"
-#include "platform/scene_object.h"
 
 namespace tramvolta::platform {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace tramvolta::platform {
 

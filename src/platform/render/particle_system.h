@@ -14,11 +14,11 @@
 #include <span>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/random.h"
+#include "platform/core/math.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_object.h"
 #include "platform/render/material.h"
 #include "platform/render/render_component.h"
-#include "platform/scene_object.h"
 
 namespace tramvolta::platform {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 
 namespace tramvolta::platform {
 

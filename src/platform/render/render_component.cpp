@@ -1,6 +1,6 @@
 #include "platform/render/render_component.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace tramvolta::platform {
 

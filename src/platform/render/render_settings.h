@@ -4,9 +4,9 @@
 // (distances ahead of the camera) into the fog colour; behaviours may move both every frame.
 #pragma once
 
-#include "platform/math.h"
+#include "platform/core/math.h"
+#include "platform/core/scene_object.h"
 #include "platform/render/render_component.h"
-#include "platform/scene_object.h"
 
 namespace tramvolta::platform {
 

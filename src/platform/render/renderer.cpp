@@ -5,7 +5,8 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
 #include "platform/render/directional_light.h"
@@ -15,7 +16,6 @@
 #include "platform/render/render_settings.h"
 #include "platform/render/window.h"
 #include "platform/render/world_bending.h"
-#include "platform/world.h"
 
 namespace tramvolta::platform {
 

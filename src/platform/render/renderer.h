@@ -20,9 +20,9 @@
 #include <span>
 #include <string>
 
+#include "platform/core/resources.h"
 #include "platform/render/draw_list_2d.h"
 #include "platform/render/render_target.h"
-#include "platform/resources.h"
 
 namespace tramvolta::platform {
 

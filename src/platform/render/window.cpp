@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace tramvolta::platform {
 

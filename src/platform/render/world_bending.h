@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
+#include "platform/core/scene_object.h"
 #include "platform/render/render_component.h"
-#include "platform/scene_object.h"
 
 namespace tramvolta::platform {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace tramvolta::platform {
 namespace {

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 
 namespace tramvolta::platform {
 

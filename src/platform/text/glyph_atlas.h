@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 
 namespace tramvolta::platform {
 

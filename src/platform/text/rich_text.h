@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace tramvolta::platform {
 

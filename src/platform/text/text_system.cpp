@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/text/bidi.h"
 #include "platform/text/font_face.h"
 #include "platform/text/line_breaking.h"

@@ -1,7 +1,7 @@
 // UTF-8 decoding with offsets.
 #include "platform/text/utf8.h"
 
-#include "platform/utf8.h"
+#include "platform/core/utf8.h"
 
 namespace tramvolta::platform::text {
 namespace {

@@ -6,8 +6,8 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "platform/behaviour.h"
-#include "platform/scene_object.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/scene_object.h"
 
 namespace tramvolta::platform {
 

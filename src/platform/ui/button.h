@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/routine_binding.h"
 

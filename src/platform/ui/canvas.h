@@ -2,8 +2,8 @@
 // from the reference resolution the pages are designed at to the real screen.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
 
 namespace tramvolta::platform {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 
-#include "platform/scene_object.h"
+#include "platform/core/scene_object.h"
 #include "platform/ui/rect_transform.h"
 
 namespace tramvolta::platform {

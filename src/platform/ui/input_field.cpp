@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/utf8.h"
+#include "platform/core/utf8.h"
 
 namespace tramvolta::platform {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/scene_object.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/scene_object.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/routine_binding.h"
 #include "platform/ui/text.h"

@@ -2,7 +2,7 @@
 // what its own content asks for (a scroll list's content growing with its rows).
 #pragma once
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace tramvolta::platform {
 

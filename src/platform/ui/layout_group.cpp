@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/scene_object.h"
+#include "platform/core/scene_object.h"
 #include "platform/ui/behaviour_lookup.h"
 #include "platform/ui/layout_pass.h"
 #include "platform/ui/rect_transform.h"

@@ -5,8 +5,8 @@
 // each pointer event and when drawing asks for it.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
 #include "platform/ui/placement.h"
 
 namespace tramvolta::platform {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/scene_object.h"
+#include "platform/core/scene_object.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/placement.h"
 

@@ -2,7 +2,7 @@
 // Canvas space has its origin at the bottom-left corner and y pointing up, as screen space does.
 #pragma once
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace tramvolta::platform {
 

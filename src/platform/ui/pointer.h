@@ -10,9 +10,9 @@
 // the window layer turns its own coordinates into these.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/scene_object.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/scene_object.h"
 #include "platform/ui/behaviour_lookup.h"
 
 namespace tramvolta::platform {

@@ -3,7 +3,7 @@
 // taps.
 #pragma once
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace tramvolta::platform {
 

@@ -11,9 +11,9 @@
 // An object under a canvas without a RectTransform fills its parent's rectangle.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/scene_object.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/scene_object.h"
 #include "platform/ui/placement.h"
 
 namespace tramvolta::platform {

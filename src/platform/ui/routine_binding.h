@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/handle.h"
-#include "platform/message.h"
+#include "platform/core/handle.h"
+#include "platform/core/message.h"
 
 namespace tramvolta::platform {
 

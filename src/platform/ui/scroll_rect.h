@@ -4,10 +4,10 @@
 // unscaled clock, so that lists scroll while the game is paused.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/scene_object.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/core/scene_object.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/rect_transform.h"

@@ -8,9 +8,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/handle.h"
-#include "platform/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/routine_binding.h"
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/resources.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/resources.h"
 #include "platform/ui/placement.h"
 
 namespace tramvolta::platform {

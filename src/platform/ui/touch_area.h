@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/routine_binding.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/ui/behaviour_lookup.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"

@@ -18,13 +18,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/handle.h"
-#include "platform/math.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/core/world.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/pointer.h"
-#include "platform/world.h"
 
 namespace tramvolta::platform {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/render/draw_list_2d.h"
 #include "platform/render/renderer.h"
 #include "platform/text/text_system.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 
 namespace tramvolta::platform {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace tramvolta::platform {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/routine.h"
+#include "platform/core/routine.h"
 #include "platform/web/picture_decode.h"
 
 namespace tramvolta::platform {

@@ -10,8 +10,8 @@
 
 #include "platform/animation/animation_loader.h"
 #include "platform/animation/animation_system.h"
-#include "platform/services.h"
-#include "platform/world.h"
+#include "platform/core/services.h"
+#include "platform/core/world.h"
 
 namespace tramvolta::platform::animation_test {
 

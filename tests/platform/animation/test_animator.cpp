@@ -8,7 +8,7 @@
 
 #include "animation_fixture.h"
 #include "platform/animation/animator.h"
-#include "platform/scene_object.h"
+#include "platform/core/scene_object.h"
 #include "support/warning_capture.h"
 
 namespace tramvolta::platform::animation_test {

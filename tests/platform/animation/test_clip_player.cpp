@@ -9,7 +9,7 @@
 
 #include "animation_fixture.h"
 #include "platform/animation/clip_player.h"
-#include "platform/scene_object.h"
+#include "platform/core/scene_object.h"
 #include "support/warning_capture.h"
 
 namespace tramvolta::platform::animation_test {

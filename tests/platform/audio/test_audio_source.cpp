@@ -11,8 +11,8 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
-#include "platform/services.h"
-#include "platform/world.h"
+#include "platform/core/services.h"
+#include "platform/core/world.h"
 #include "support/warning_capture.h"
 
 namespace tramvolta::platform {

@@ -10,8 +10,8 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/openal_back_end.h"
-#include "platform/services.h"
-#include "platform/world.h"
+#include "platform/core/services.h"
+#include "platform/core/world.h"
 
 namespace tramvolta::platform {
 namespace {

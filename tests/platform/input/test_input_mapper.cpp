@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/world.h"
 #include "platform/input/input_mapper.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/user_interface.h"
-#include "platform/world.h"
 
 namespace tramvolta::platform {
 namespace {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/scene_object.h"
+#include "platform/core/services.h"
+#include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/scene_object.h"
-#include "platform/services.h"
-#include "platform/world.h"
 
 namespace tramvolta::platform {
 

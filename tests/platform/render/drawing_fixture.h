@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/directional_light.h"
 #include "platform/render/material.h"
@@ -15,7 +16,6 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
-#include "platform/world.h"
 #include "support/virtual_display.h"
 
 namespace tramvolta::platform {

@@ -2,8 +2,8 @@
 // of a one-shot system, colour and size over life, and the same particles for the same seed.
 #include <gtest/gtest.h>
 
+#include "platform/core/world.h"
 #include "platform/render/particle_system.h"
-#include "platform/world.h"
 
 namespace tramvolta::platform {
 namespace {

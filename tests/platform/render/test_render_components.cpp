@@ -2,10 +2,10 @@
 // bending offset and where a blob shadow lies.
 #include <gtest/gtest.h>
 
+#include "platform/core/world.h"
 #include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
 #include "platform/render/world_bending.h"
-#include "platform/world.h"
 
 namespace tramvolta::platform {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/world.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/user_interface.h"
-#include "platform/world.h"
 
 namespace tramvolta::platform::ui_test {
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/world.h"
 #include "platform/text/text_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/text.h"
 #include "platform/ui/user_interface.h"
 #include "platform/ui_render/ui_renderer.h"
-#include "platform/world.h"
 
 namespace tramvolta::platform::ui_render_test {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "loopback_server.h"
+#include "platform/core/world.h"
 #include "platform/web/web_client.h"
-#include "platform/world.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION

@@ -1,7 +1,7 @@
-#include "platform/scene_object.h"
+#include "platform/core/scene_object.h"
 
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 
 namespace tramvolta::platform {
 

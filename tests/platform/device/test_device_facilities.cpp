@@ -1,6 +1,6 @@
 // Device facilities: language names and locales, date parsing, the pinned clock, the device
 // identifier file and the data folder.
-#include "platform/device_facilities.h"
+#include "platform/device/device_facilities.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "support/temp_dir.h"
 #include "support/warning_capture.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/main_loop.h"
-#include "platform/world.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/world.h"
 
 namespace tramvolta::platform {
 namespace {

@@ -1,7 +1,7 @@
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/world.h"
 
 namespace tramvolta::platform {
 

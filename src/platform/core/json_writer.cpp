@@ -1,4 +1,4 @@
-#include "platform/json_writer.h"
+#include "platform/core/json_writer.h"
 
 #include <charconv>
 #include <cmath>

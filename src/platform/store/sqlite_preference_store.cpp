@@ -5,7 +5,7 @@
 // pending changes, and Flush() writes them in one transaction. WAL with synchronous=FULL
 // syncs the log on every commit, so a returned Flush() survives a killed process and a power
 // cut. A failed flush keeps its changes pending and the next flush tries them again.
-#include "platform/sqlite_preference_store.h"
+#include "platform/store/sqlite_preference_store.h"
 
 #include <sqlite3.h>
 
@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_util.h"
-#include "platform/log.h"
-#include "platform/memory_preference_store.h"
+#include "platform/core/file_util.h"
+#include "platform/core/log.h"
+#include "platform/store/memory_preference_store.h"
 
 namespace tramvolta::platform {
 

@@ -1,6 +1,6 @@
-#include "platform/routine.h"
+#include "platform/core/routine.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace tramvolta::platform {
 

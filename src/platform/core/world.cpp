@@ -1,9 +1,9 @@
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 #include <algorithm>
 #include <unordered_set>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace tramvolta::platform {
 

@@ -1,6 +1,6 @@
-#include "platform/handle.h"
+#include "platform/core/handle.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace tramvolta::platform {
 

@@ -1,6 +1,6 @@
 // Moving files aside and replacing them atomically, with POSIX calls so that every step that
 // matters for a crash (no-replace rename, fsync of file and folder) is explicit.
-#include "platform/file_util.h"
+#include "platform/core/file_util.h"
 
 #include <fcntl.h>
 #include <stdio.h>

@@ -17,11 +17,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/handle.h"
-#include "platform/routine.h"
-#include "platform/scene_object.h"
-#include "platform/time.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/handle.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/time.h"
 
 namespace tramvolta::platform {
 

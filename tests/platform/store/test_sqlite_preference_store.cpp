@@ -1,6 +1,6 @@
 // The SQLite preference store: values by kind, durability of a flush against a killed process,
 // and what happens to files it cannot use.
-#include "platform/sqlite_preference_store.h"
+#include "platform/store/sqlite_preference_store.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/memory_preference_store.h"
+#include "platform/core/log.h"
+#include "platform/store/memory_preference_store.h"
 #include "support/temp_dir.h"
 #include "support/warning_capture.h"
 

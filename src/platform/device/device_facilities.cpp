@@ -1,6 +1,6 @@
 // Device facilities of the desktop build: language names and locale mapping, local date and
 // time (real, pinned, parsed), the installation's identifier and the data folder.
-#include "platform/device_facilities.h"
+#include "platform/device/device_facilities.h"
 
 #include <pwd.h>
 #include <sys/random.h>
@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_util.h"
-#include "platform/log.h"
+#include "platform/core/file_util.h"
+#include "platform/core/log.h"
 
 namespace tramvolta::platform {
 

@@ -24,8 +24,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/message.h"
-#include "platform/routine.h"
+#include "platform/core/message.h"
+#include "platform/core/routine.h"
 
 namespace tramvolta::platform {
 

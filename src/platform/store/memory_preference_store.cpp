@@ -1,4 +1,4 @@
-#include "platform/memory_preference_store.h"
+#include "platform/store/memory_preference_store.h"
 
 namespace tramvolta::platform {
 

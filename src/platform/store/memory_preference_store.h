@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "platform/preference_store.h"
+#include "platform/store/preference_store.h"
 
 namespace tramvolta::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/message.h"
+#include "platform/core/message.h"
 
 namespace tramvolta::platform {
 

@@ -1,9 +1,9 @@
-#include "platform/main_loop.h"
+#include "platform/core/main_loop.h"
 
 #include <chrono>
 #include <thread>
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace tramvolta::platform {
 

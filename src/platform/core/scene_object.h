@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/message.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/core/message.h"
 
 namespace tramvolta::platform {
 

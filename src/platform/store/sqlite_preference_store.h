@@ -10,7 +10,7 @@
 #include <string>
 #include <variant>
 
-#include "platform/preference_store.h"
+#include "platform/store/preference_store.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace tramvolta::platform {
 namespace {
