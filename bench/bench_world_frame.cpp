@@ -10,7 +10,7 @@ namespace {
 using namespace tramvolta::platform;
 
 // Moves its object along the track each frame, the commonest work a behaviour does.
-class Drifter : public BehaviourOf<Drifter> {
+class Drifter final : public BehaviourOf<Drifter> {
  public:
   void OnFrame() override {
     Vector3 p = Object().LocalPosition();

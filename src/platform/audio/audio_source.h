@@ -12,7 +12,7 @@
 
 namespace tramvolta::platform {
 
-class AudioSource : public BehaviourOf<AudioSource> {
+class AudioSource final : public BehaviourOf<AudioSource> {
  public:
   // Pitch is kept within this range: nothing plays backwards or stands still.
   static constexpr float kMinimumPitch = 0.01f;

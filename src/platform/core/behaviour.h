@@ -23,7 +23,9 @@
 #include <memory>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 
+#include "platform/core/fields.h"
 #include "platform/core/message.h"
 #include "platform/core/routine.h"
 
@@ -59,6 +61,8 @@ class Behaviour {
   // Calls a routine this type exposes by name; false when there is none.
   bool CallRoutine(std::string_view name, const MessageArg& arg = {});
   virtual const RoutineTable& Routines() const = 0;
+  // The fields a scene file may set on this type, by name.
+  virtual const FieldTable& Fields() const = 0;
 
   // A copy of this behaviour with the same fields, not attached to any object.
   virtual std::unique_ptr<Behaviour> Clone() const = 0;
@@ -90,6 +94,9 @@ class Behaviour {
     bool afterFrame = false;
   };
   virtual Hooks OverriddenHooks() const = 0;
+  // The type whose BehaviourOf this object passed through last; the most-derived type when
+  // the family is declared right.
+  virtual const std::type_info& DeclaredType() const = 0;
 
  private:
   friend class World;
@@ -103,26 +110,64 @@ class Behaviour {
   bool live_ = false;  // active and enabled, as last announced through the hooks
 };
 
-// Base of every concrete behaviour T: copies T's own fields for instantiation and builds
-// T's routine table from an optional `static void DeclareRoutines(RoutinesOf<T>&)`.
-template <class T>
-class BehaviourOf : public Behaviour {
+// Base of every behaviour type T, placed between T and the type it derives from (Behaviour,
+// or a family's base behaviour): it copies T's own fields for instantiation, tells the world
+// which hooks T overrides, and builds T's routine and field tables from optional
+//   static void DeclareRoutines(RoutinesOf<T>&);
+//   static void DeclareFields(FieldsOf<T>&);
+// A family base's routines and fields come first in the tables of the types built on it.
+//
+//   class Item final : public BehaviourOf<Item> { ... };            // a family base, derivable
+//   class Coin final : public BehaviourOf<Coin, Item> { ... }; // a member of the family
+//
+// A type not meant to be derived from is declared final. A type that derives from a behaviour
+// without passing through BehaviourOf would be copied and hooked as its base; attaching one
+// stops the program with a message naming it.
+template <class T, class Base = Behaviour>
+class BehaviourOf : public Base {
+  static_assert(std::is_base_of_v<Behaviour, Base>, "a behaviour derives from a behaviour");
+
  public:
   std::unique_ptr<Behaviour> Clone() const override {
-    return std::make_unique<T>(static_cast<const T&>(*this));
+    if constexpr (std::is_abstract_v<T>) {
+      // Only a concrete type is ever attached, and it overrides this.
+      return nullptr;
+    } else {
+      return std::make_unique<T>(static_cast<const T&>(*this));
+    }
   }
 
-  const RoutineTable& Routines() const override {
+  const RoutineTable& Routines() const override { return RoutineTableOf(); }
+  const FieldTable& Fields() const override { return FieldTableOf(); }
+
+  static const RoutinesOf<T>& RoutineTableOf() {
     static const RoutinesOf<T> table = [] {
       RoutinesOf<T> t;
+      if constexpr (!std::is_same_v<Base, Behaviour>) t.Include(Base::RoutineTableOf());
       if constexpr (requires { T::DeclareRoutines(t); }) T::DeclareRoutines(t);
       return t;
     }();
     return table;
   }
 
+  static const FieldsOf<T>& FieldTableOf() {
+    static const FieldsOf<T> table = [] {
+      FieldsOf<T> t;
+      if constexpr (!std::is_same_v<Base, Behaviour>) t.Include(Base::FieldTableOf());
+      if constexpr (requires { T::DeclareFields(t); }) T::DeclareFields(t);
+      return t;
+    }();
+    return table;
+  }
+
+ protected:
+  BehaviourOf() = default;
+  BehaviourOf(const BehaviourOf&) = default;
+
  private:
-  Hooks OverriddenHooks() const override {
+  const std::type_info& DeclaredType() const override { return typeid(T); }
+
+  Behaviour::Hooks OverriddenHooks() const override {
     // A hook's member pointer has the base class type unless T (or a base between) overrides it.
     return {!std::is_same_v<decltype(&T::OnFixedStep), void (Behaviour::*)()>,
             !std::is_same_v<decltype(&T::OnFrame), void (Behaviour::*)()>,

@@ -26,6 +26,8 @@ class RoutineTable {
   bool Has(std::string_view name) const { return calls_.find(name) != calls_.end(); }
 
  protected:
+  template <class T>
+  friend class RoutinesOf;
   std::map<std::string, Caller, std::less<>> calls_;
 };
 
@@ -33,6 +35,12 @@ class RoutineTable {
 template <class T>
 class RoutinesOf : public RoutineTable {
  public:
+  // Takes over every routine of a base type's table (its callers work on T too).
+  void Include(const RoutineTable& base) {
+    for (const auto& [name, call] : base.calls_)
+      calls_.insert_or_assign(name, call);
+  }
+
   RoutinesOf& Add(std::string name, void (T::*routine)()) {
     calls_[std::move(name)] = [routine](Behaviour& b, const MessageArg&) {
       (static_cast<T&>(b).*routine)();

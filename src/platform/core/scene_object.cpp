@@ -1,5 +1,8 @@
 #include "platform/core/scene_object.h"
 
+#include <cstdlib>
+#include <typeinfo>
+
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
@@ -112,6 +115,13 @@ Vector3 SceneObject::TransformPoint(const Vector3& local) const {
 
 void SceneObject::Attach(std::unique_ptr<Behaviour> behaviour) {
   Behaviour& b = *behaviour;
+  if (typeid(b) != b.DeclaredType()) {
+    // Such a behaviour would be hooked and copied as its base: a fault of the program.
+    Log::Error(std::string("a behaviour of type ") + typeid(b).name() + " derives from " +
+               b.DeclaredType().name() + " without BehaviourOf<itself, " +
+               b.DeclaredType().name() + ">");
+    std::abort();
+  }
   b.owner_ = this;
   behaviours_.push_back(std::move(behaviour));
   world_->Announce(b);

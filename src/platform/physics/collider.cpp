@@ -25,11 +25,6 @@ void Collider::OnDisabled() {
     link_.value.physics->Detach(*this, PhysicsWorld::Leaving::hooks);
 }
 
-const RoutineTable& Collider::Routines() const {
-  static const RoutineTable none;
-  return none;
-}
-
 LocalShape BoxCollider::Shape() const {
   LocalShape shape;
   shape.kind = ShapeKind::box;

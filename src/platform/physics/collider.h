@@ -11,9 +11,6 @@
 // provided through Services.
 #pragma once
 
-#include <memory>
-#include <type_traits>
-
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
 #include "platform/physics/physics_link.h"
@@ -23,7 +20,8 @@ namespace tramvolta::platform {
 
 class Rigidbody;
 
-class Collider : public Behaviour {
+// The family base of the collider shapes; each shape is BehaviourOf<Shape, Collider>.
+class Collider : public BehaviourOf<Collider> {
  public:
   ~Collider() override;
 
@@ -36,7 +34,6 @@ class Collider : public Behaviour {
 
   void OnEnabled() override;
   void OnDisabled() override;
-  const RoutineTable& Routines() const override;
 
  protected:
   Collider() = default;
@@ -47,23 +44,7 @@ class Collider : public Behaviour {
   FreshOnCopy<PhysicsLink> link_;
 };
 
-// Base of the concrete collider types: copies for instantiation, as BehaviourOf does.
-template <class T>
-class ColliderOf : public Collider {
- public:
-  std::unique_ptr<Behaviour> Clone() const override {
-    return std::make_unique<T>(static_cast<const T&>(*this));
-  }
-
- private:
-  Hooks OverriddenHooks() const override {
-    return {!std::is_same_v<decltype(&T::OnFixedStep), void (Behaviour::*)()>,
-            !std::is_same_v<decltype(&T::OnFrame), void (Behaviour::*)()>,
-            !std::is_same_v<decltype(&T::OnAfterFrame), void (Behaviour::*)()>};
-  }
-};
-
-class BoxCollider : public ColliderOf<BoxCollider> {
+class BoxCollider final : public BehaviourOf<BoxCollider, Collider> {
  public:
   Vector3 centre;
   Vector3 size{1, 1, 1};
@@ -71,7 +52,7 @@ class BoxCollider : public ColliderOf<BoxCollider> {
   LocalShape Shape() const override;
 };
 
-class SphereCollider : public ColliderOf<SphereCollider> {
+class SphereCollider final : public BehaviourOf<SphereCollider, Collider> {
  public:
   Vector3 centre;
   float radius = 0.5f;
@@ -82,7 +63,7 @@ class SphereCollider : public ColliderOf<SphereCollider> {
 // Axis of a capsule, in its object's local space.
 enum class CapsuleDirection : int { x = 0, y = 1, z = 2 };
 
-class CapsuleCollider : public ColliderOf<CapsuleCollider> {
+class CapsuleCollider final : public BehaviourOf<CapsuleCollider, Collider> {
  public:
   Vector3 centre;
   float radius = 0.5f;

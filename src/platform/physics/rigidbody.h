@@ -16,7 +16,7 @@
 
 namespace tramvolta::platform {
 
-class Rigidbody : public BehaviourOf<Rigidbody> {
+class Rigidbody final : public BehaviourOf<Rigidbody> {
  public:
   ~Rigidbody() override;
 

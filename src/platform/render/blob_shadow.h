@@ -9,7 +9,7 @@
 
 namespace tramvolta::platform {
 
-class BlobShadow : public BehaviourOf<BlobShadow>, public RenderComponent {
+class BlobShadow final : public BehaviourOf<BlobShadow>, public RenderComponent {
  public:
   BlobShadow() : RenderComponent(Kind::shadow) {}
 

@@ -28,7 +28,7 @@ struct ViewportRect {
   float height = 1;
 };
 
-class Camera : public BehaviourOf<Camera>, public RenderComponent {
+class Camera final : public BehaviourOf<Camera>, public RenderComponent {
  public:
   Camera() : RenderComponent(Kind::camera) {}
 

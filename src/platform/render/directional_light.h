@@ -9,7 +9,7 @@
 
 namespace tramvolta::platform {
 
-class DirectionalLight : public BehaviourOf<DirectionalLight>, public RenderComponent {
+class DirectionalLight final : public BehaviourOf<DirectionalLight>, public RenderComponent {
  public:
   // The renderer uses this many lights at once; further ones are left out.
   static constexpr int kMaximumLights = 4;

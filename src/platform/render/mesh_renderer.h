@@ -9,7 +9,7 @@
 
 namespace tramvolta::platform {
 
-class MeshRenderer : public BehaviourOf<MeshRenderer>, public RenderComponent {
+class MeshRenderer final : public BehaviourOf<MeshRenderer>, public RenderComponent {
  public:
   MeshRenderer() : RenderComponent(Kind::meshRenderer) {}
   MeshRenderer(MeshRef mesh, MaterialRef material)

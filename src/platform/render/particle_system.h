@@ -29,7 +29,7 @@ struct Particle {
   float lifetime = 1;
 };
 
-class ParticleSystem : public BehaviourOf<ParticleSystem>, public RenderComponent {
+class ParticleSystem final : public BehaviourOf<ParticleSystem>, public RenderComponent {
  public:
   ParticleSystem() : RenderComponent(Kind::particles) {}
 

@@ -10,7 +10,7 @@
 
 namespace tramvolta::platform {
 
-class RenderSettings : public BehaviourOf<RenderSettings>, public RenderComponent {
+class RenderSettings final : public BehaviourOf<RenderSettings>, public RenderComponent {
  public:
   RenderSettings() : RenderComponent(Kind::settings) {}
 

@@ -14,7 +14,7 @@
 
 namespace tramvolta::platform {
 
-class WorldBending : public BehaviourOf<WorldBending>, public RenderComponent {
+class WorldBending final : public BehaviourOf<WorldBending>, public RenderComponent {
  public:
   // With a bend of 1, a point 100 units ahead moves by 10 units.
   static constexpr float kDefaultBendScale = 0.001f;

@@ -19,7 +19,7 @@ namespace tramvolta::platform::animation_test {
 constexpr float kStep = 0.125f;
 
 // Notes each event routine it receives, with its argument when there is one.
-class EventNotes : public BehaviourOf<EventNotes> {
+class EventNotes final : public BehaviourOf<EventNotes> {
  public:
   static void DeclareRoutines(RoutinesOf<EventNotes>& routines) {
     routines.Add("Mark", &EventNotes::Mark).Add("Hit", &EventNotes::Hit);

@@ -165,7 +165,7 @@ TEST(AnimationLoader, StatesNameClipsOfTheFileOrOfFilesLoadedBefore) {
 
 // The documented example, played as a message box is: activation and "TriOpen" open it;
 // "TriClose" closes it and its last event switches it off.
-class ExampleBox : public BehaviourOf<ExampleBox> {
+class ExampleBox final : public BehaviourOf<ExampleBox> {
  public:
   static void DeclareRoutines(RoutinesOf<ExampleBox>& routines) {
     routines.Add("PlayAudioShow", &ExampleBox::PlayAudioShow)

@@ -47,7 +47,7 @@ constexpr std::string_view kBox = R"({
   }]
 })";
 
-class BoxBehaviour : public BehaviourOf<BoxBehaviour> {
+class BoxBehaviour final : public BehaviourOf<BoxBehaviour> {
  public:
   static void DeclareRoutines(RoutinesOf<BoxBehaviour>& routines) {
     routines.Add("DeactiveBox", &BoxBehaviour::DeactiveBox);
@@ -209,7 +209,7 @@ TEST_F(AnimatorTest, AnInstantiatedCopyStartsInItsDefaultStateAndRunsOnItsOwn) {
 
 // The countdown shown after a pause: one number less per cycle of its animation, which runs
 // on real time while the game clock stands still; at 0 the game clock starts again.
-class Countdown : public BehaviourOf<Countdown> {
+class Countdown final : public BehaviourOf<Countdown> {
  public:
   static void DeclareRoutines(RoutinesOf<Countdown>& routines) {
     routines.Add("UpdateValueCount", &Countdown::UpdateValueCount);

@@ -272,7 +272,7 @@ TEST_F(ClipPlayerTest, AnInstantiatedCopyAnimatesIndependently) {
 }
 
 // Closes its box from an animation event, or switches its player to another clip.
-class BoxEvents : public BehaviourOf<BoxEvents> {
+class BoxEvents final : public BehaviourOf<BoxEvents> {
  public:
   static void DeclareRoutines(RoutinesOf<BoxEvents>& routines) {
     routines.Add("DeactiveBox", &BoxEvents::DeactiveBox).Add("PlayOther", &BoxEvents::PlayOther);

@@ -14,7 +14,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 // Writes every hook it receives, prefixed with its object's name, into a shared log.
-class Recorder : public BehaviourOf<Recorder> {
+class Recorder final : public BehaviourOf<Recorder> {
  public:
   explicit Recorder(std::vector<std::string>* log = nullptr) : log(log) {}
   void OnCreated() override { Note("created"); }
@@ -49,7 +49,7 @@ class Recorder : public BehaviourOf<Recorder> {
 };
 
 // A behaviour with only a frame hook, to check that the world lists only what is overridden.
-class Plain : public BehaviourOf<Plain> {};
+class Plain final : public BehaviourOf<Plain> {};
 
 class WorldTest : public ::testing::Test {
  protected:
@@ -389,7 +389,7 @@ TEST_F(WorldTest, MessagesReachEveryBehaviourThatExposesTheRoutine) {
                         "o scale 20", "o ping", "o ping"}));
 }
 
-class Waiter : public BehaviourOf<Waiter> {
+class Waiter final : public BehaviourOf<Waiter> {
  public:
   Routine WaitGame(std::vector<std::string>* log) {
     log->push_back("begin");
@@ -460,7 +460,7 @@ TEST_F(WorldTest, TimedRoutinesStopWhenTheirObjectIsDeactivatedOrDestroyed) {
   EXPECT_EQ(world.RunningRoutineCount(), 0u);
 }
 
-class Starter : public BehaviourOf<Starter> {
+class Starter final : public BehaviourOf<Starter> {
  public:
   Routine Done(int* runs) {
     ++*runs;
@@ -540,7 +540,7 @@ class NotingService : public FrameService {
   std::vector<std::string>& log_;
 };
 
-class RoutineNoter : public BehaviourOf<RoutineNoter> {
+class RoutineNoter final : public BehaviourOf<RoutineNoter> {
  public:
   Routine NoteNextFrame(std::vector<std::string>* log) {
     co_await NextFrame();

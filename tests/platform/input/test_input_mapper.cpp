@@ -30,7 +30,7 @@ struct Touch {
 };
 
 // A full-screen touch area that writes down what reaches it.
-class TouchLog : public BehaviourOf<TouchLog>, public PointerHandler {
+class TouchLog final : public BehaviourOf<TouchLog>, public PointerHandler {
  public:
   void OnPointerDown(const PointerEvent& e) override { Note("down", e); }
   void OnDrag(const PointerEvent& e) override { Note("drag", e); }
@@ -53,7 +53,7 @@ class TouchLog : public BehaviourOf<TouchLog>, public PointerHandler {
 // The gestures a touch page recognises: the first drag past 50 reference pixels along the
 // stronger axis (vertical when both are equal), one per press; and a press within 10
 // reference pixels of the press before it, within 0.25 s, as a double tap.
-class SwipeLog : public BehaviourOf<SwipeLog>, public PointerHandler {
+class SwipeLog final : public BehaviourOf<SwipeLog>, public PointerHandler {
  public:
   void OnPointerDown(const PointerEvent& e) override {
     const double now = GetWorld().GetTime().time;
@@ -93,7 +93,7 @@ class SwipeLog : public BehaviourOf<SwipeLog>, public PointerHandler {
   std::vector<std::string> swipes;
 };
 
-class BackLog : public BehaviourOf<BackLog>, public BackKeyHandler {
+class BackLog final : public BehaviourOf<BackLog>, public BackKeyHandler {
  public:
   bool OnBackKey() override {
     ++presses;

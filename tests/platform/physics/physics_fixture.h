@@ -22,7 +22,7 @@ namespace tramvolta::platform {
 constexpr float kFrame = 1.0f / 60.0f;
 
 // Every contact hook its object receives, in order.
-class ContactLog : public BehaviourOf<ContactLog> {
+class ContactLog final : public BehaviourOf<ContactLog> {
  public:
   struct Entry {
     std::string what;   // "begin", "end" or "enter"
@@ -67,7 +67,7 @@ class ContactLog : public BehaviourOf<ContactLog> {
 };
 
 // Moves its object along the track each frame, after every frame hook, as the streamer does.
-class TrackMover : public BehaviourOf<TrackMover> {
+class TrackMover final : public BehaviourOf<TrackMover> {
  public:
   void OnAfterFrame() override {
     Vector3 p = Object().LocalPosition();

@@ -189,7 +189,7 @@ TEST_F(PointerTest, PressButtonClicksTheTopmostLiveButtonOfThatName) {
 }
 
 // Answers the back key, using it or not, and notes that it was asked.
-class BackKeyNote : public BehaviourOf<BackKeyNote>, public BackKeyHandler {
+class BackKeyNote final : public BehaviourOf<BackKeyNote>, public BackKeyHandler {
  public:
   BackKeyNote(Lines* log, bool uses) : log(log), uses(uses) {}
   bool OnBackKey() override {
@@ -201,7 +201,7 @@ class BackKeyNote : public BehaviourOf<BackKeyNote>, public BackKeyHandler {
 };
 
 // Notes, each frame, whether the back key went down in it.
-class BackKeyPoll : public BehaviourOf<BackKeyPoll> {
+class BackKeyPoll final : public BehaviourOf<BackKeyPoll> {
  public:
   void OnFrame() override { seen.push_back(ui->BackKeyDown()); }
   UserInterface* ui = nullptr;

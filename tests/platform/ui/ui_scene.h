@@ -19,7 +19,7 @@ namespace tramvolta::platform::ui_test {
 constexpr float kFrame = 1.0f / 60.0f;
 
 // Records, in order, the routines called on it by name.
-class Calls : public BehaviourOf<Calls> {
+class Calls final : public BehaviourOf<Calls> {
  public:
   static void DeclareRoutines(RoutinesOf<Calls>& r) {
     r.Add("Ping", &Calls::Ping).Add("Code", &Calls::Code).Add("Value", &Calls::Value);

@@ -442,7 +442,7 @@ TEST_F(WebClientTest, ClosingTheClientWithTransfersInFlightCancelsThem) {
 }
 
 // A behaviour whose routine waits for a request the way the game's online code does.
-class Fetcher : public BehaviourOf<Fetcher> {
+class Fetcher final : public BehaviourOf<Fetcher> {
  public:
   Routine Fetch(WebClient& web, std::string url) {
     WebRequestRef request = web.Get(std::move(url));
