@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test from a fresh machine: installs what is missing, checks the formatting,
-# builds with warnings as errors, runs the suite, then builds and runs the same suite with
-# the address and undefined-behaviour sanitizers. Exits non-zero on any failure.
+# runs cppcheck over src/, builds with warnings as errors, checks the game's data files
+# (check-assets), runs the suite, then builds and
+# runs the same suite with the address and undefined-behaviour sanitizers. Exits non-zero
+# on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -14,11 +16,17 @@ mapfile -t sources < <(git ls-files -- 'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/
   'bench/*.h' 'bench/*.cpp' 2>/dev/null || find src tests bench -name '*.h' -o -name '*.cpp')
 clang-format --dry-run --Werror "${sources[@]}"
 
+echo "== static analysis"
+cppcheck --enable=warning,performance,portability --error-exitcode=1 --inline-suppr --std=c++20 \
+  --suppressions-list=scripts/cppcheck-suppressions.txt -I src -j "$jobs" --quiet src/
+
 run_suite() {
   local dir=$1; shift
   echo "== build $dir"
   cmake -S . -B "$dir" -G Ninja -DTRAMVOLTA_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
+  echo "== data files ($dir)"
+  "$dir/tramvolta" check-assets assets
   echo "== tests $dir"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
 }

@@ -1,9 +1,11 @@
+// The command line: one table of options serves the parser and the help text.
 #include "app/command_line.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "platform/core/time.h"
 #include "platform/device/device_facilities.h"
@@ -13,6 +15,8 @@ namespace tramvolta::app {
 namespace {
 
 constexpr std::size_t kMaxDeviceIdLength = 64;
+// Below this a headless second of game time takes so many frames that a run never ends.
+constexpr float kMinimumFrameDeltaTime = 1e-4f;
 
 template <class T>
 std::optional<T> ParseNumber(std::string_view text) {
@@ -20,6 +24,134 @@ std::optional<T> ParseNumber(std::string_view text) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+// Each option's reading of its value: true when it is taken, else `error` says why.
+using Apply = bool (*)(Options& options, const std::string& value, std::string* error);
+
+struct OptionRow {
+  OptionInfo info;
+  Apply apply;
+};
+
+bool Refuse(std::string* error, std::string message) {
+  *error = std::move(message);
+  return false;
+}
+
+// The one list of options: the parser reads with it and --help is written from it.
+const OptionRow kOptions[] = {
+    {{"--headless", "", "no window, no sound device, fixed frame time", false},
+     [](Options& o, const std::string&, std::string*) { return o.headless = true; }},
+    {{"--data-dir", "DIR",
+      "the store and the device identifier live here\n"
+      "(default: $XDG_DATA_HOME/tramvolta, else ~/.local/share/tramvolta)",
+      false},
+     [](Options& o, const std::string& v, std::string* error) {
+       if (v.empty()) return Refuse(error, "--data-dir needs a folder");
+       o.dataDir = v;
+       return true;
+     }},
+    {{"--seed", "N", "seed of the random numbers (default: a new one each start)", false},
+     [](Options& o, const std::string& v, std::string* error) {
+       auto seed = ParseNumber<std::uint64_t>(v);
+       if (!seed) return Refuse(error, "--seed: \"" + v + "\" is not a whole number from 0 up");
+       o.seed = *seed;
+       return true;
+     }},
+    {{"--frame-dt", "S", "headless frame time in seconds, 0.0001 to 0.333 (default 1/60)", false},
+     [](Options& o, const std::string& v, std::string* error) {
+       auto dt = ParseNumber<float>(v);
+       if (!dt || !(*dt >= kMinimumFrameDeltaTime) || *dt > platform::Time::kMaximumDeltaTime) {
+         return Refuse(error,
+                       "--frame-dt: \"" + v + "\" is not a frame time from 0.0001 s up to 0.333 s");
+       }
+       o.frameDeltaTime = *dt;
+       return true;
+     }},
+    {{"--run-for", "S",
+      "stop after S seconds of the game loop's clock (0 is allowed);\n"
+      "without it the game runs until interrupted",
+      false},
+     [](Options& o, const std::string& v, std::string* error) {
+       auto seconds = ParseNumber<double>(v);
+       if (!seconds || !std::isfinite(*seconds) || *seconds < 0) {
+         return Refuse(error, "--run-for: \"" + v + "\" is not a number of seconds from 0 up");
+       }
+       o.runFor = *seconds;
+       return true;
+     }},
+    {{"--dump", "FILE|-", "at exit, write the game state as one JSON object (- for stdout)", false},
+     [](Options& o, const std::string& v, std::string* error) {
+       if (v.empty()) return Refuse(error, "--dump needs a file name or -");
+       o.dump = v;
+       return true;
+     }},
+    {{"--now", "ISO-8601", "pin the device clock, e.g. 2026-12-22T18:30:00 (local time)", false},
+     [](Options& o, const std::string& v, std::string* error) {
+       std::string why;
+       auto now = platform::ParseIsoDateTime(v, &why);
+       if (!now) return Refuse(error, "--now: " + why);
+       o.now = *now;
+       return true;
+     }},
+    {{"--language", "NAME", "pretend the system language, e.g. French", false},
+     [](Options& o, const std::string& v, std::string* error) {
+       auto language = platform::SystemLanguageFromName(v);
+       if (!language) {
+         return Refuse(error, "--language: \"" + v + "\" is not a language name such as French");
+       }
+       o.language = *language;
+       return true;
+     }},
+    {{"--device-id", "ID", "pretend the device identifier (letters and digits)", false},
+     [](Options& o, const std::string& v, std::string* error) {
+       if (v.size() > kMaxDeviceIdLength || !platform::IsValidDeviceId(v)) {
+         return Refuse(error, "--device-id: \"" + v + "\" is not 1 to 64 letters and digits");
+       }
+       o.deviceId = v;
+       return true;
+     }},
+    {{"--screenshot", "FILE@TIME",
+      "write the drawn frame as a PNG once the game time reaches TIME\n"
+      "seconds (0 is the first frame); may be given more than once;\n"
+      "needs the window, so not with --headless",
+      false},
+     [](Options& o, const std::string& v, std::string* error) {
+       // The last @ splits, so that a file name may hold one.
+       const std::size_t at = v.rfind('@');
+       auto seconds = at == std::string::npos
+                          ? std::nullopt
+                          : ParseNumber<double>(std::string_view(v).substr(at + 1));
+       if (at == 0 || !seconds || !std::isfinite(*seconds) || *seconds < 0) {
+         return Refuse(error,
+                       "--screenshot: \"" + v +
+                           "\" is not FILE@TIME with TIME in seconds of game time from 0 up");
+       }
+       o.screenshots.push_back({v.substr(0, at), *seconds});
+       return true;
+     }},
+    {{"--help", "", "this text", false},
+     [](Options& o, const std::string&, std::string*) {
+       o.command = Command::help;
+       return true;
+     }},
+    {{"--protected", "",
+      "get: only a value whose scrambled copy still matches;\n"
+      "set: write the value and its scrambled copy;\n"
+      "delete: remove both copies",
+      true},
+     [](Options& o, const std::string&, std::string*) { return o.protectedValue = true; }},
+    {{"--int", "", "set: store a plain integer entry", true},
+     [](Options& o, const std::string&, std::string*) { return o.integerValue = true; }},
+};
+
+const OptionRow* FindOption(std::string_view name) {
+  if (name == "-h") name = "--help";
+  for (const OptionRow& row : kOptions) {
+    if (row.info.name == name) return &row;
+  }
+  return nullptr;
 }
 
 // Walks the arguments; options may stand anywhere, before or after a prefs command.
@@ -48,103 +180,25 @@ class Parser {
     return false;
   }
 
-  bool Value(const std::string& option, std::string& out) {
-    if (index_ >= args_.size()) return Fail(option + " needs a value");
-    out = args_[index_++];
-    return true;
-  }
-
   bool Option(const std::string& option) {
-    std::string v;
-    if (option == "--help" || option == "-h") {
-      options_.command = Command::help;
-      helpAsked_ = true;
-      return true;
-    }
-    if (option == "--headless") return options_.headless = true;
-    if (option == "--protected") return options_.protectedValue = true;
-    if (option == "--int") return options_.integerValue = true;
-    if (option == "--data-dir") {
-      if (!Value(option, v)) return false;
-      if (v.empty()) return Fail("--data-dir needs a folder");
-      options_.dataDir = v;
-      return true;
-    }
-    if (option == "--seed") {
-      if (!Value(option, v)) return false;
-      auto seed = ParseNumber<std::uint64_t>(v);
-      if (!seed) return Fail("--seed: \"" + v + "\" is not a whole number from 0 up");
-      options_.seed = *seed;
-      return true;
-    }
-    if (option == "--frame-dt") {
-      if (!Value(option, v)) return false;
-      auto dt = ParseNumber<float>(v);
-      if (!dt || !(*dt > 0) || *dt > platform::Time::kMaximumDeltaTime) {
-        return Fail("--frame-dt: \"" + v + "\" is not a frame time above 0 and up to 0.333 s");
+    const OptionRow* row = FindOption(option);
+    if (row == nullptr) return Fail("unknown option " + option + " (see --help)");
+    std::string value;
+    if (!row->info.valueName.empty()) {
+      if (index_ >= args_.size()) return Fail(option + " needs a value");
+      value = args_[index_];
+      // "--data-dir --headless" forgot the folder; taking the next option as it would hide
+      // that and make a folder named after an option.
+      if (value.starts_with("--")) {
+        return Fail(option + " needs a value, not the option " + value);
       }
-      options_.frameDeltaTime = *dt;
-      return true;
+      ++index_;
     }
-    if (option == "--run-for") {
-      if (!Value(option, v)) return false;
-      auto seconds = ParseNumber<double>(v);
-      if (!seconds || !std::isfinite(*seconds) || *seconds < 0) {
-        return Fail("--run-for: \"" + v + "\" is not a number of seconds from 0 up");
-      }
-      options_.runFor = *seconds;
-      return true;
-    }
-    if (option == "--dump") {
-      if (!Value(option, v)) return false;
-      if (v.empty()) return Fail("--dump needs a file name or -");
-      options_.dump = v;
-      return true;
-    }
-    if (option == "--now") {
-      if (!Value(option, v)) return false;
-      std::string why;
-      auto now = platform::ParseIsoDateTime(v, &why);
-      if (!now) return Fail("--now: " + why);
-      options_.now = *now;
-      return true;
-    }
-    if (option == "--language") {
-      if (!Value(option, v)) return false;
-      auto language = platform::SystemLanguageFromName(v);
-      if (!language) return Fail("--language: \"" + v + "\" is not a language name such as French");
-      options_.language = *language;
-      return true;
-    }
-    if (option == "--device-id") {
-      if (!Value(option, v)) return false;
-      bool ok = !v.empty() && v.size() <= kMaxDeviceIdLength;
-      for (char c : v) {
-        ok = ok && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
-      }
-      if (!ok) return Fail("--device-id: \"" + v + "\" is not 1 to 64 letters and digits");
-      options_.deviceId = v;
-      return true;
-    }
-    if (option == "--screenshot") {
-      if (!Value(option, v)) return false;
-      // The last @ splits, so that a file name may hold one.
-      const std::size_t at = v.rfind('@');
-      auto seconds = at == std::string::npos
-                         ? std::nullopt
-                         : ParseNumber<double>(std::string_view(v).substr(at + 1));
-      if (at == 0 || !seconds || !std::isfinite(*seconds) || *seconds < 0) {
-        return Fail("--screenshot: \"" + v +
-                    "\" is not FILE@TIME with TIME in seconds of game time from 0 up");
-      }
-      options_.screenshots.push_back({v.substr(0, at), *seconds});
-      return true;
-    }
-    return Fail("unknown option " + option + " (see --help)");
+    return row->apply(options_, value, &error_);
   }
 
   bool Words(const std::vector<std::string>& words) {
-    if (helpAsked_) return true;
+    if (options_.command == Command::help) return true;
     // Headless nothing is drawn, so there would be no picture to write.
     if (options_.headless && !options_.screenshots.empty()) {
       return Fail("--screenshot needs the window and cannot be used with --headless");
@@ -196,10 +250,44 @@ class Parser {
   std::size_t index_ = 0;
   Options options_;
   std::string error_;
-  bool helpAsked_ = false;
 };
 
+// The options of one group as --help lists them: the name and value in a column, the
+// description beside it (below it when the name is too wide), continued lines indented.
+std::string OptionLines(bool forPrefs) {
+  constexpr std::size_t kColumn = 23;
+  const std::string indent(kColumn, ' ');
+  std::string out;
+  for (const OptionRow& row : kOptions) {
+    if (row.info.forPrefs != forPrefs) continue;
+    std::string head = "  " + std::string(row.info.name);
+    if (!row.info.valueName.empty()) head += " " + std::string(row.info.valueName);
+    out += head;
+    if (head.size() + 1 > kColumn) {
+      out += "\n" + indent;
+    } else {
+      out += std::string(kColumn - head.size(), ' ');
+    }
+    for (char c : row.info.help) {
+      out += c;
+      if (c == '\n') out += indent;
+    }
+    out += '\n';
+  }
+  return out;
+}
+
 }  // namespace
+
+std::span<const OptionInfo> OptionTable() {
+  static const std::vector<OptionInfo> table = [] {
+    std::vector<OptionInfo> infos;
+    for (const OptionRow& row : kOptions)
+      infos.push_back(row.info);
+    return infos;
+  }();
+  return table;
+}
 
 std::variant<Options, CommandLineError> ParseCommandLine(const std::vector<std::string>& args) {
   return Parser(args).Parse();
@@ -214,25 +302,12 @@ usage:
   tramvolta prefs get KEY [--protected]
   tramvolta prefs set KEY VALUE [--protected | --int]
   tramvolta prefs delete KEY [--protected]
+  tramvolta check-assets [DIR]         check every scene, template and data file under DIR
+                                       (default: the game's assets); exit 1 on a problem
 
 options:
-  --headless           no window, no sound device, fixed frame time
-  --data-dir DIR       the store and the device identifier live here
-                       (default: $XDG_DATA_HOME/tramvolta, else ~/.local/share/tramvolta)
-  --seed N             seed of the random numbers (default: a new one each start)
-  --frame-dt S         headless frame time in seconds (default 1/60)
-  --run-for S          stop after S seconds of the game loop's clock (0 is allowed);
-                       without it the game runs until interrupted
-  --dump FILE|-        at exit, write the game state as one JSON object (- for stdout)
-  --now ISO-8601       pin the device clock, e.g. 2026-12-22T18:30:00 (local time)
-  --language NAME      pretend the system language, e.g. French
-  --device-id ID       pretend the device identifier (letters and digits)
-  --screenshot FILE@TIME
-                       write the drawn frame as a PNG once the game time reaches TIME
-                       seconds (0 is the first frame); may be given more than once;
-                       needs the window, so not with --headless
-  --help               this text
-
+)" + OptionLines(false) +
+         R"(
 controls:
   mouse or touch       press, drag and release; a swipe changes lanes (up jumps,
                        down rolls), a double tap rides the hoverboard
@@ -241,11 +316,8 @@ controls:
   gamepad              d-pad or left stick swipe, A taps, B is the back key
 
 prefs options:
-  --protected          get: only a value whose scrambled copy still matches;
-                       set: write the value and its scrambled copy;
-                       delete: remove both copies
-  --int                set: store a plain integer entry
-
+)" + OptionLines(true) +
+         R"(
 A bad option or value is refused with one line saying why, and exit code 2.
 )";
 }

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -47,6 +49,17 @@ struct CommandLineError {
 };
 
 std::variant<Options, CommandLineError> ParseCommandLine(const std::vector<std::string>& args);
+
+// An option as --help (and the README) lists it.
+struct OptionInfo {
+  std::string_view name;       // "--data-dir"
+  std::string_view valueName;  // "DIR"; empty for an option without a value
+  std::string_view help;       // lines joined by '\n'
+  bool forPrefs = false;       // belongs to the prefs commands
+};
+
+// Every option, in the order --help lists them.
+std::span<const OptionInfo> OptionTable();
 
 // The text of --help.
 std::string HelpText();

@@ -1,3 +1,4 @@
+// The prefs commands: list, read, write and delete entries of the store by hand.
 #include "app/prefs_command.h"
 
 #include <charconv>
@@ -36,6 +37,13 @@ std::string Escaped(std::string_view text) {
   return out;
 }
 
+// 0 when the change is on disk; 1, saying why, when it lives only as long as this process.
+int Kept(platform::PreferenceStore& store, const std::string& what, std::ostream& err) {
+  if (store.Flush()) return 0;
+  err << "tramvolta: " << what << ": nothing was saved: " << store.FlushError() << '\n';
+  return 1;
+}
+
 }  // namespace
 
 int RunPrefsCommand(const Options& options, std::ostream& out, std::ostream& err) {
@@ -72,28 +80,31 @@ int RunPrefsCommand(const Options& options, std::ostream& out, std::ostream& err
       return 1;
     }
 
-    case Command::prefsSet:
+    case Command::prefsSet: {
       if (options.protectedValue) {
+        std::string problem = SaveLoadData::ProtectedValueProblem(options.value);
+        if (!problem.empty()) {
+          err << "tramvolta: prefs set " << options.key << ": " << problem << '\n';
+          return 2;
+        }
         SaveLoadData::SaveData(options.key, options.value, true);  // both copies, flushed
       } else if (options.integerValue) {
         int value = 0;
         std::from_chars(options.value.data(), options.value.data() + options.value.size(), value);
         store.SetInt(options.key, value);
-        store.Flush();
       } else {
         store.SetString(options.key, options.value);
-        store.Flush();
       }
-      return 0;
+      return Kept(store, "prefs set " + options.key, err);
+    }
 
     case Command::prefsDelete:
       if (options.protectedValue) {
         SaveLoadData::DeleteVar(options.key);
       } else {
         store.DeleteKey(options.key);
-        store.Flush();
       }
-      return 0;
+      return Kept(store, "prefs delete " + options.key, err);
 
     default:
       return 2;

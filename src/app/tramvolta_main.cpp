@@ -9,11 +9,14 @@
 #include <random>
 #include <string>
 
+#include "app/check_assets_command.h"
 #include "app/command_line.h"
 #include "app/prefs_command.h"
 #include "app/registry_dump.h"
+#include "app/session.h"
 #include "app/viewer.h"
 #include "app/window_play.h"
+#include "content/game_content.h"
 #include "platform/animation/animation_system.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
@@ -23,6 +26,7 @@
 #include "platform/core/world.h"
 #include "platform/device/device_facilities.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics2d/physics_world_2d.h"
 #include "platform/store/sqlite_preference_store.h"
 #include "platform/ui/user_interface.h"
 #include "platform/web/web_client.h"
@@ -31,9 +35,9 @@
 namespace tramvolta::app {
 
 namespace {
-
 constexpr const char* kStoreFileName = "prefs.sqlite3";
 constexpr const char* kLogFileName = "tramvolta.log";
+}  // namespace
 
 // Sends the debug log to a file in the data folder, and warnings and errors to standard
 // error as well, for as long as it lives.
@@ -64,12 +68,7 @@ class LogToFile {
   std::chrono::steady_clock::time_point started_;
 };
 
-// The named layers of the game's scene objects.
-void DefineGameLayers(platform::World& world) {
-  const char* names[] = {"ZNV-Terrain", "ZNV-Barrier", "ZNV-Hero", "ZNV-Night"};
-  for (int i = 0; i < 4; ++i)
-    world.DefineLayer(8 + i, names[i]);
-}
+namespace {
 
 bool HasDisplay() {
   const char* x11 = std::getenv("DISPLAY");
@@ -97,26 +96,12 @@ bool WriteDump(const std::string& target) {
   return true;
 }
 
-// Everything one start of the game needs, torn down in the right order.
-struct Session {
-  std::filesystem::path dataDir;
-  std::unique_ptr<LogToFile> log;
-  std::unique_ptr<platform::PreferenceStore> store;
-  std::unique_ptr<platform::Device> device;
-  platform::World world;
-  platform::Random random;
-  // The engine services live inside the world's life and take their turns in its frame in
-  // the order they are made: physics in the fixed steps; animation, then the user interface's
-  // layout, then audio after the frame hooks.
-  std::unique_ptr<platform::PhysicsWorld> physics;
-  std::unique_ptr<platform::AnimationSystem> animation;
-  std::unique_ptr<platform::UserInterface> ui;
-  std::unique_ptr<platform::AudioSystem> audio;
-  std::unique_ptr<platform::WebClient> web;
-  std::unique_ptr<platform::ScopedServices> services;
-};
+}  // namespace
 
-std::unique_ptr<Session> OpenSession(const Options& options, bool withSound = false) {
+Session::Session() = default;
+Session::~Session() = default;
+
+std::unique_ptr<Session> OpenSession(const Options& options, bool withSound) {
   auto session = std::make_unique<Session>();
   session->dataDir = options.dataDir ? *options.dataDir : platform::DefaultDataDir();
   std::string error;
@@ -127,8 +112,9 @@ std::unique_ptr<Session> OpenSession(const Options& options, bool withSound = fa
   }
   session->store = platform::SqlitePreferenceStore::Open(session->dataDir / kStoreFileName);
 
-  std::string id =
-      options.deviceId ? *options.deviceId : platform::LoadOrCreateDeviceId(session->dataDir);
+  std::string id = options.deviceId
+                       ? *options.deviceId
+                       : platform::LoadOrCreateDeviceId(session->dataDir, platform::kMachineIdFile);
   platform::SystemLanguage language =
       options.language ? *options.language : platform::LanguageFromEnvironment();
   std::unique_ptr<platform::Clock> clock;
@@ -145,28 +131,42 @@ std::unique_ptr<Session> OpenSession(const Options& options, bool withSound = fa
   // With the seed in the log, any run can be played again.
   platform::Log::Debug("start: seed " + std::to_string(seed) + ", data folder " +
                        session->dataDir.string());
-  DefineGameLayers(session->world);
-  session->physics = std::make_unique<platform::PhysicsWorld>(session->world);
-  session->animation = std::make_unique<platform::AnimationSystem>(session->world);
-  session->ui = std::make_unique<platform::UserInterface>(session->world);
+  // The layers are the data files' as well, so they are defined where those are read.
+  content::DefineGameLayers(session->world);
+  platform::World& world = session->world;
+  // Each service provides itself to the world and names its own phase; the order they are
+  // made in does not matter.
+  session->physics = &world.Own(std::make_unique<platform::PhysicsWorld>(world));
+  // The HUD's panels and buttons that fall and stack find it through their world.
+  world.Own(std::make_unique<platform::PhysicsWorld2D>(world));
+  session->animation = &world.Own(std::make_unique<platform::AnimationSystem>(world));
+  session->ui = &world.Own(std::make_unique<platform::UserInterface>(world));
   // Headless, sound only keeps its clocks, moved by the fixed frame time: the same run every time.
-  session->audio = std::make_unique<platform::AudioSystem>(platform::AudioSettings{
-      withSound ? platform::AudioOutput::device : platform::AudioOutput::silent});
-  session->audio->AttachTo(session->world);
-  session->web = std::make_unique<platform::WebClient>();
+  session->audio = &world.Own(std::make_unique<platform::AudioSystem>(platform::AudioSettings{
+      withSound ? platform::AudioOutput::device : platform::AudioOutput::silent}));
+  session->audio->AttachTo(world);
+  session->web = &world.Own(std::make_unique<platform::WebClient>());
+  // Replies that came in since the last frame are there before the routines look for them.
+  session->webLink = world.Provide(*session->web);
+  session->webLink.AddTurn(platform::Phase::input, "web replies",
+                           [web = session->web] { web->Pump(); });
+  // The game's code (the registry, the save records) finds the process's services here; the
+  // engine's behaviours find theirs through their world.
   session->services = std::make_unique<platform::ScopedServices>(platform::ServiceSet{
-      .world = &session->world,
+      .world = &world,
       .random = &session->random,
       .store = session->store.get(),
       .device = session->device.get(),
-      .physics = session->physics.get(),
-      .animation = session->animation.get(),
-      .audio = session->audio.get(),
-      .ui = session->ui.get(),
-      .web = session->web.get(),
+      .physics = session->physics,
+      .animation = session->animation,
+      .audio = session->audio,
+      .ui = session->ui,
+      .web = session->web,
   });
   return session;
 }
+
+namespace {
 
 // Why the play command runs without a window; empty when it may open one.
 std::string WhyHeadless(const Options& options) {
@@ -193,11 +193,31 @@ int Play(const Options& options, const volatile std::sig_atomic_t* interrupted) 
     }
   }
 
+  // The shipped data: resources now, scenes as they are opened. A broken file stops the game
+  // with its message rather than letting it play half a scene.
+  content::GameContent gameContent(session->world, content::DefaultAssetsDir());
+  if (std::vector<std::string> problems = gameContent.LoadResources(); !problems.empty()) {
+    for (const std::string& line : problems)
+      std::fprintf(stderr, "tramvolta: %s\n", line.c_str());
+    return 1;
+  }
+
   // The loading scene: counting the launch and loading the save record happen as it is made.
   platform::SceneObject& loading = session->world.CreateObject("LoadDataGame");
   loading.AddBehaviour<LoadDataGame>();
 
   platform::MainLoop loop(session->world);
+  std::string dataFault;
+  session->world.SetSceneBuilder(
+      [&loop, &dataFault,
+       build =
+           platform::SceneFileBuilder(gameContent.Loader(), gameContent.AssetsDir() / "scenes")](
+          platform::World& world, std::string_view name, std::string* error) {
+        if (build(world, name, error)) return true;
+        dataFault = error != nullptr ? *error : "the scene \"" + std::string(name) + "\" is broken";
+        loop.RequestStop();
+        return false;
+      });
   platform::LoopSettings settings;
   settings.runFor = options.runFor;
   if (window != nullptr) {
@@ -205,17 +225,11 @@ int Play(const Options& options, const volatile std::sig_atomic_t* interrupted) 
     // Until the game's own scenes exist, the window shows the viewer.
     BuildViewer(session->world, window->Fonts());
     window->ScheduleScreenshots(options.screenshots);
-    // The window's events and then the replies that came in since the last frame, so that
-    // both are there before the routines look for them.
-    loop.SetInput([&loop, &window, web = session->web.get()] {
-      window->Input(loop);
-      web->Pump();
-    });
+    // The window's events join the input phase, beside the web replies.
+    loop.AddInputSource("window", [&loop, &window] { window->Input(loop); });
     loop.SetDraw([&window, world = &session->world] { window->Draw(*world); });
     settings.realTime = true;
   } else {
-    // Replies that came in since the last frame are there before the routines look for them.
-    loop.SetInput([web = session->web.get()] { web->Pump(); });
     settings.frameDeltaTime = options.frameDeltaTime;
     // Without an end, a headless game keeps a real player's pace instead of spinning a core.
     settings.paceToRealTime = !options.runFor.has_value();
@@ -229,6 +243,11 @@ int Play(const Options& options, const volatile std::sig_atomic_t* interrupted) 
     window.reset();  // the window closes as the game ends; the state is written after
   }
 
+  session->world.SetSceneBuilder({});
+  if (!dataFault.empty()) {
+    std::fprintf(stderr, "tramvolta: %s\n", dataFault.c_str());
+    return 1;
+  }
   bool dumped = !options.dump || WriteDump(*options.dump);
   session->store->Flush();
   return dumped ? 0 : 1;
@@ -238,6 +257,10 @@ int Play(const Options& options, const volatile std::sig_atomic_t* interrupted) 
 
 int RunTramvolta(const std::vector<std::string>& args,
                  const volatile std::sig_atomic_t* interrupted) {
+  // A command of its own words, apart from the game's options.
+  if (!args.empty() && args[0] == "check-assets") {
+    return RunCheckAssets({args.begin() + 1, args.end()}, std::cout, std::cerr);
+  }
   auto parsed = ParseCommandLine(args);
   if (const auto* error = std::get_if<CommandLineError>(&parsed)) {
     std::fprintf(stderr, "tramvolta: %s\n", error->message.c_str());

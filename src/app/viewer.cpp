@@ -1,3 +1,5 @@
+// The viewer's scene: the track, its lights and fog, the language labels, the fill ring and
+// the box that swipes move.
 #include "app/viewer.h"
 
 #include <algorithm>
@@ -5,7 +7,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "localisation/all_languages.h"
 #include "platform/core/world.h"
 #include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
@@ -130,7 +134,7 @@ class FontShelf {
  public:
   explicit FontShelf(FontDiscovery& fonts) : fonts_(fonts) {}
 
-  ResourceRef<Font> For(const char* language) {
+  ResourceRef<Font> For(std::string_view language) {
     std::optional<Font> found = fonts_.FontForLanguage(language);
     if (!found) return nullptr;  // the text service's own choice for the language
     auto& kept = kept_[found->file + "#" + std::to_string(found->faceIndex)];
@@ -237,24 +241,25 @@ Viewer BuildCanvas(World& world, FontDiscovery& fonts, ViewerRunner& runner) {
   area.AddBehaviour<ViewerSwipeArea>().runner = BehaviourRef<ViewerRunner>(runner);
 
   constexpr float kRow = 32;
-  const float rows = static_cast<float>(std::size(kViewerLanguages));
+  const float rows = static_cast<float>(AllLanguages::kLanguageCount);
   SceneObject& panel = world.CreateObject("LanguagePanel", &root);
   Place(panel, {0, 1}, {16, -16}, {210, rows * kRow + 16});
   Image& shade = panel.AddBehaviour<Image>();
   shade.colour = {0, 0, 0, 0.35f};
   shade.raycastTarget = false;
-  float row = 0;
-  for (const ViewerLanguage& language : kViewerLanguages) {
-    SceneObject& object = world.CreateObject(std::string("Language_") + language.language, &panel);
+  for (int i = 0; i < AllLanguages::kLanguageCount; ++i) {
+    // Each name in its own language's font, picked by the language's tag.
+    const std::string_view tag = AllLanguages::listLangTag[i];
+    const float row = static_cast<float>(i);
+    SceneObject& object = world.CreateObject("Language_" + std::string(tag), &panel);
     Place(object, {0, 1}, {12, -8 - row * kRow}, {186, kRow});
     Text& label = object.AddBehaviour<Text>();
-    label.text = language.name;
-    label.font = shelf.For(language.language);
+    label.text = AllLanguages::listLanguage[i];
+    label.font = shelf.For(tag);
     label.fontSize = 22;
     label.alignment = {HorizontalAlignment::left, VerticalAlignment::middle};
     label.raycastTarget = false;
     viewer.languageLabels.emplace_back(label);
-    row += 1;
   }
 
   const ResourceRef<Sprite> disc = DiscSprite();

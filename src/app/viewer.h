@@ -21,18 +21,6 @@ class World;
 
 namespace tramvolta::app {
 
-// The eleven languages in the game's order: the tag the text service picks fonts by, and the
-// language's own name, which its label shows.
-struct ViewerLanguage {
-  const char* language;
-  const char* name;
-};
-inline constexpr ViewerLanguage kViewerLanguages[] = {
-    {"en", "English"}, {"ru", "Русский"},   {"fr", "Français"},   {"de", "Deutsche"},
-    {"es", "Español"}, {"pt", "Português"}, {"ar", "عربى"},       {"ja", "日本語"},
-    {"ko", "한국어"},  {"zh-Hans", "中文"}, {"vi", "Tiếng Việt"},
-};
-
 // The box: it steps towards its lane each frame, and jumps and ducks for a moment.
 class ViewerRunner : public platform::BehaviourOf<ViewerRunner> {
  public:

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "app/viewer.h"
+#include "localisation/all_languages.h"
 #include "platform/core/log.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/world.h"
@@ -87,8 +87,8 @@ void GameWindow::Draw(platform::World& world) {
   if (uiRenderer_) {
     // The interface's texts pick their fallback fonts by the language the player chose.
     const int language = Modules::indexLanguage;
-    if (language >= 0 && language < static_cast<int>(std::size(kViewerLanguages))) {
-      uiRenderer_->SetLanguage(kViewerLanguages[language].language);
+    if (language >= 0 && language < AllLanguages::kLanguageCount) {
+      uiRenderer_->SetLanguage(std::string(AllLanguages::listLangTag[language]));
     }
     uiRenderer_->Draw(*renderer_);
   }

@@ -4,10 +4,17 @@
 
 namespace tramvolta {
 
+constinit const AllLanguages::Table<std::string_view> AllLanguages::listLanguage{
+    "English", "Русский", "Français", "Deutsche", "Español",   "Português",
+    "عربى",    "日本語",  "한국어",   "中文",     "Tiếng Việt"};
+
 // The codes follow the device-language table, which gives country-like codes: Arabic is
 // "SA", Japanese "JP", Korean "KR", Chinese "CN", Vietnamese "VN".
 constinit const AllLanguages::Table<std::string_view> AllLanguages::listLangShort{
     "EN", "RU", "FR", "DE", "ES", "PT", "SA", "JP", "KR", "CN", "VN"};
+
+constinit const AllLanguages::Table<std::string_view> AllLanguages::listLangTag{
+    "en", "ru", "fr", "de", "es", "pt", "ar", "ja", "ko", "zh-Hans", "vi"};
 
 constinit const AllLanguages::Table<bool> AllLanguages::listSupport{
     true, true, true, true, true, true, true, true, true, true, true};

@@ -17,8 +17,12 @@ class AllLanguages {
   template <class T>
   using Table = std::array<T, kLanguageCount>;
 
+  // Each language's name in its own language, as the language list shows it.
+  static const Table<std::string_view> listLanguage;
   // The stored code of each language.
   static const Table<std::string_view> listLangShort;
+  // The language tag the text service picks fonts and line breaking by.
+  static const Table<std::string_view> listLangTag;
   // Whether a language may be chosen.
   static const Table<bool> listSupport;
 

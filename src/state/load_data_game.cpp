@@ -13,7 +13,8 @@ constexpr std::string_view kUseGameKey = "SaveTotalUseGame";
 }  // namespace
 
 void LoadDataGame::OnCreated() {
-  // The screen-sleep policy is set here once the game has a window.
+  // Screen sleep is not set here: the device layer has no such setting yet, and while the
+  // window is open SDL keeps the screen awake, so it does not yet follow the system's setting.
   GetWorld().SetTimeScale(1);
 
   platform::PreferenceStore& store = platform::Services::Store();

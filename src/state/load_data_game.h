@@ -7,7 +7,7 @@
 
 namespace tramvolta {
 
-class LoadDataGame : public platform::BehaviourOf<LoadDataGame> {
+class LoadDataGame final : public platform::BehaviourOf<LoadDataGame> {
  public:
   // The launch counter stops here.
   static constexpr int kMaxUseGame = 1000;

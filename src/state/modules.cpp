@@ -1,15 +1,13 @@
 // The registry's shared routines: initial values, server links, power-up durations, step
-// counts, digit parsing, child search and rounding.
+// counts, digit parsing, child search, the hoverbike flag and rounding.
 #include "state/modules.h"
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "pages/button_item_buy.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
-#include "platform/ui/image.h"
 
 namespace tramvolta {
 
@@ -99,21 +97,7 @@ platform::SceneObject* Modules::GetChildObject(const platform::SceneObject* root
 void Modules::SetAllowHoverbike(bool value) {
   if (allowUseHoverbike == value) return;
   allowUseHoverbike = value;
-  // While the hoverbike is forbidden, the head-start buttons show their lock.
-  platform::SceneObject* container = containButtonBuy.Get();
-  if (container == nullptr) return;
-  for (const platform::ObjectHandle& child : container->Children()) {
-    platform::SceneObject* button = child.Get();
-    if (button == nullptr) continue;
-    const ButtonItemBuy* item = button->GetBehaviour<ButtonItemBuy>();
-    if (item == nullptr || item->codeItem != ButtonItemBuy::kHeadStart) continue;
-    platform::SceneObject* lock = button->FindChild("IconLock");
-    if (lock == nullptr) continue;
-    if (auto* image = lock->GetBehaviour<platform::Image>()) image->SetEnabled(!value);
-    for (const platform::ObjectHandle& part : lock->Children()) {
-      if (platform::SceneObject* p = part.Get()) p->SetActive(!value);
-    }
-  }
+  ++allowHoverbikeChanges_;
 }
 
 int Modules::RoundHalfToEven(double value) {

@@ -3,6 +3,7 @@
 // a namespace-like class and is never instantiated.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/core/scene_object.h"
@@ -46,7 +47,13 @@ class Modules {
   // is not tested. Null when there is none or `root` is null.
   static platform::SceneObject* GetChildObject(const platform::SceneObject* root,
                                                std::string_view name);
+  // Sets allowUseHoverbike and counts the change, so that what shows the flag (the lock of
+  // the in-run head-start buttons) can tell it changed since it last looked. Setting the
+  // value it already has is no change.
   static void SetAllowHoverbike(bool value);
+  static std::uint64_t AllowHoverbikeChanges() {
+    return allowHoverbikeChanges_;
+  }
   // To the nearest integer, halves to the even neighbour, saturated at the int range
   // (NaN gives 0): the rule for every number shown to the player or written as text.
   // A float argument converts exactly.
@@ -98,6 +105,9 @@ class Modules {
   // Reads them back; a missing component is taken from now, and a record that does not
   // make a real date and time reads as now.
   static platform::LocalDateTime LoadOldDateTime(std::string_view prefix);
+
+ private:
+  static inline std::uint64_t allowHoverbikeChanges_ = 0;
 };
 
 }  // namespace tramvolta

@@ -218,7 +218,7 @@ inline std::string ServerLink(std::string_view base, std::string_view script) {
   FIELD(int, indexRunTerrain, 0)                                                         \
   FIELD(float, pointRunTerrain, 0.0f)                                                    \
   FIELD(float, pointHeroTerrain, 0.0f)                                                   \
-  FIELD(std::string, listCodeTerrain, "")                                                \
+  FIELD(std::string, listCodeTerrain)                                                    \
   /* Player identity, rivals and server access. */                                       \
   FIELD(std::string, fbName, "Null")                                                     \
   FIELD(std::string, fbLinkAvatar, "Null")                                               \
@@ -260,12 +260,12 @@ inline std::string ServerLink(std::string_view base, std::string_view script) {
   /* Missions and challenges. */                                                         \
   FIELD(bool, newMissions, false)                                                        \
   FIELD(bool, newChallenge, false)                                                       \
-  FIELD(std::string, dataMissionsUse, "")                                                \
-  FIELD(std::string, dataChallengeUse, "")                                               \
-  FIELD(std::string, dataMissionsNew, "")                                                \
-  FIELD(std::string, dataChallengeNew, "")                                               \
-  FIELD(std::string, dataMissionsOld, "")                                                \
-  FIELD(std::string, dataChallengeOld, "")                                               \
+  FIELD(std::string, dataMissionsUse)                                                    \
+  FIELD(std::string, dataChallengeUse)                                                   \
+  FIELD(std::string, dataMissionsNew)                                                    \
+  FIELD(std::string, dataChallengeNew)                                                   \
+  FIELD(std::string, dataMissionsOld)                                                    \
+  FIELD(std::string, dataChallengeOld)                                                   \
   FIELD(int, indexItemMissions, 0)                                                       \
   FIELD(int, totalItemMissions, 0)                                                       \
   FIELD(int, runItemMissions, 0)                                                         \
@@ -328,8 +328,8 @@ inline std::string ServerLink(std::string_view base, std::string_view script) {
   FIELD(ObjectHandle, parSpeedFly)                                                       \
   FIELD(TextRef, textDebug)                                                              \
   /* Multiplayer, duel results and one-off bonuses. */                                   \
-  FIELD(std::string, namePlayOnline, "")                                                 \
-  FIELD(std::string, nameRoomOnline, "")                                                 \
+  FIELD(std::string, namePlayOnline)                                                     \
+  FIELD(std::string, nameRoomOnline)                                                     \
   FIELD(StringList, listNamePlayer)                                                      \
   FIELD(bool, startViewOnline, false)                                                    \
   FIELD(int, winNow, 0)                                                                  \

@@ -1,10 +1,16 @@
-// The save record: the start-up load, one writer per stored entry, the settings writer and
-// the cooldown dates. Every protected entry goes through SaveLoadData, which flushes on
-// each write, so a change is durable the moment its writer returns.
+// The save record: one table of every protected entry (its key, the registry field it
+// fills, the form of its text and the text an unreadable entry reads as) serves both the
+// start-up load and the writers. Three rules sit beside the table: the language choice,
+// the reset of a resume record of another version and the new calendar day. Every
+// protected entry goes through SaveLoadData, which flushes on each write, so a change is
+// durable the moment its writer returns.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 
 #include "localisation/all_languages.h"
 #include "online/get_country_player.h"
@@ -21,21 +27,147 @@ namespace {
 
 using platform::Services;
 
-// What a first launch (or an unreadable entry) starts with.
-constexpr int kDefaultBestScore = 100;
-constexpr int kDefaultHoverboards = 5;
-constexpr int kDefaultHeadStarts = 3;
-constexpr std::string_view kDefaultCode = "001";
-constexpr std::string_view kDefaultLanguageCode = "EN";
-constexpr int kDefaultSensitivity = 60;
+// How a value is written as text.
+enum class Form {
+  integer,       // integer text; a float is rounded to the nearest, halves to even
+  milli,         // integer text of the float times 1000
+  text,          // the text as it is
+  codeList,      // the codes joined with ";"
+  lobbyName,     // text without spaces; a generated name when nothing is left
+  counters,      // three integers joined with ";"
+  languageCode,  // the short code of the language at the index
+};
+
+// The three counters that share one entry, in the order of the text.
+struct Counters {
+  int* first;
+  int* second;
+  int* third;
+};
+
+using FieldRef = std::variant<int*, float*, std::string*, StringList*, Counters>;
+
+struct SaveEntry {
+  std::string_view key;
+  FieldRef field;
+  Form form;
+  // The text an unreadable entry reads as; for a lobby name, the prefix of a generated one.
+  std::string_view fallback;
+  // False for the entries the table pass does not read: the language code, which the
+  // language choice reads when the device does not decide, and the sky effect, which is
+  // written with the settings but never read back.
+  bool readAtStart = true;
+};
+
+using M = Modules;
+
+// In the order of the start-up load.
+constexpr std::array kSaveEntries{
+    SaveEntry{"SaveScore", &M::totalScore, Form::integer, "100"},
+    SaveEntry{"SaveCoin", &M::totalCoin, Form::integer, "0"},
+    SaveEntry{"SaveKey", &M::totalKey, Form::integer, "0"},
+    SaveEntry{"SaveSkis", &M::totalSkis, Form::integer, "5"},
+    SaveEntry{"SaveHeadStart", &M::totalHeadStart, Form::integer, "3"},
+    SaveEntry{"SaveScoreBooster", &M::totalScoreBooster, Form::integer, "0"},
+    SaveEntry{"SaveBodyHero", &M::codeHeroUse, Form::text, "001"},
+    SaveEntry{"SaveSkisHero", &M::codeSkisUse, Form::text, "001"},
+    SaveEntry{"SaveLevelRocket", &M::levelUpgradeRocket, Form::integer, "0"},
+    SaveEntry{"SaveLevelPower", &M::levelUpgradePower, Form::integer, "0"},
+    SaveEntry{"SaveLevelMagnet", &M::levelUpgradeMagnet, Form::integer, "0"},
+    SaveEntry{"SaveLevelXPoint", &M::levelUpgradeXPoint, Form::integer, "0"},
+    SaveEntry{"SaveLevelCable", &M::levelUpgradeCable, Form::integer, "0"},
+    SaveEntry{"SaveLevelSkis", &M::levelUpgradeSkis, Form::integer, "0"},
+    SaveEntry{"SaveHeroUnlock", &M::listHeroUnlock, Form::codeList, "001"},
+    SaveEntry{"SaveSkisUnlock", &M::listSkisUnlock, Form::codeList, "001"},
+    SaveEntry{"SaveBonusFacebook", &M::bonusFacebook, Form::text, "No"},
+    SaveEntry{"SaveCheckLanguage", &M::autoCheckLang, Form::integer, "1"},
+    SaveEntry{"SaveSetLanguage", &M::indexLanguage, Form::languageCode, "EN", false},
+    SaveEntry{"SaveSetVolumeBG", &M::volumeBackground, Form::integer, "1"},
+    SaveEntry{"SaveSetVolumeAT", &M::volumeAction, Form::integer, "1"},
+    SaveEntry{"SaveReducedEffect", &M::reducedEffect, Form::integer, "0"},
+    SaveEntry{"SaveSkyEffect", &M::skyEffect, Form::integer, "0", false},
+    SaveEntry{"SaveSensitivity", &M::valueSensitivity, Form::integer, "60"},
+    SaveEntry{"SaveCountryEnemy", &M::countryEnemy, Form::integer, "1"},
+    SaveEntry{"SaveCurvedWorld", &M::curvedWorld, Form::integer, "1"},
+    SaveEntry{"SaveRateGame", &M::clickRate, Form::integer, "0"},
+    SaveEntry{"SaveCheckInviteFB", &M::coinMaxInvite, Form::integer, "5000"},
+    SaveEntry{"SaveIndexTypeTerrain", &M::indexTypeTerrain, Form::integer, "0"},
+    SaveEntry{"SaveIndexRunTerrain", &M::indexRunTerrain, Form::integer, "0"},
+    SaveEntry{"SavePointRunTerrain", &M::pointRunTerrain, Form::milli, "0"},
+    SaveEntry{"SavePointHeroTerrain", &M::pointHeroTerrain, Form::milli, "0"},
+    SaveEntry{"SaveCodeRunTerrain", &M::listCodeTerrain, Form::text, ""},
+    SaveEntry{"SaveGameGuide", &M::gameGuide, Form::text, "YES"},
+    SaveEntry{"SaveDataMissions", &M::dataMissionsUse, Form::text, ""},
+    SaveEntry{"SaveDataChallenge", &M::dataChallengeUse, Form::text, ""},
+    SaveEntry{"SaveDataMissionsOld", &M::dataMissionsOld, Form::text, ""},
+    SaveEntry{"SaveDataChallengeOld", &M::dataChallengeOld, Form::text, ""},
+    SaveEntry{"NetworkNamePlay", &M::namePlayOnline, Form::lobbyName, "Play"},
+    SaveEntry{"NetworkNameRoom", &M::nameRoomOnline, Form::lobbyName, "Room"},
+    SaveEntry{"SaveBonusWinFirst", Counters{&M::bonusFirst, &M::bonusWin, &M::totalWin},
+              Form::counters, "0;0;0"},
+};
+
+// Whether the form can read and write the field it is given.
+constexpr bool FormFitsField(const SaveEntry& entry) {
+  switch (entry.form) {
+    case Form::integer:
+      return std::holds_alternative<int*>(entry.field) ||
+             std::holds_alternative<float*>(entry.field);
+    case Form::milli:
+      return std::holds_alternative<float*>(entry.field);
+    case Form::text:
+    case Form::lobbyName:
+      return std::holds_alternative<std::string*>(entry.field);
+    case Form::codeList:
+      return std::holds_alternative<StringList*>(entry.field);
+    case Form::counters:
+      return std::holds_alternative<Counters>(entry.field);
+    case Form::languageCode:
+      return std::holds_alternative<int*>(entry.field);
+  }
+  return false;
+}
+
+constexpr bool TableIsSound() {
+  for (std::size_t i = 0; i < kSaveEntries.size(); ++i) {
+    if (!FormFitsField(kSaveEntries[i])) return false;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (kSaveEntries[i].key == kSaveEntries[j].key) return false;
+    }
+  }
+  return true;
+}
+static_assert(TableIsSound(), "every save entry has its own key and a form that fits its field");
+
+// The entry under `key`, found while compiling: a key that is not in the table does not
+// compile.
+consteval const SaveEntry& EntryFor(std::string_view key) {
+  for (const SaveEntry& entry : kSaveEntries) {
+    if (entry.key == key) return entry;
+  }
+  throw "no save entry has this key";
+}
+
+// The settings entries, in the order the settings writer stores them.
+constexpr std::array<const SaveEntry*, 8> kSettingEntries{
+    &EntryFor("SaveSetLanguage"),   &EntryFor("SaveSetVolumeBG"), &EntryFor("SaveSetVolumeAT"),
+    &EntryFor("SaveReducedEffect"), &EntryFor("SaveSkyEffect"),   &EntryFor("SaveSensitivity"),
+    &EntryFor("SaveCountryEnemy"),  &EntryFor("SaveCurvedWorld"),
+};
+
+// The day check's own entry, with no registry field behind it.
+constexpr std::string_view kOldDayKey = "SaveOldDay";
 constexpr std::string_view kDefaultOldDay = "1;1;2000";
-constexpr std::string_view kDefaultBonusWinFirst = "0;0;0";
 // The invite counter given back on every new calendar day.
 constexpr int kInviteCoinsPerDay = 5000;
 // Generated lobby names are the prefix and a number below this.
 constexpr int kGeneratedNameNumbers = 1000;
 
 constexpr std::string_view kVersionKey = "SaveVersionCode";
+// The resume entries that a record of another version gives up. The hero's ground height,
+// "SavePointHeroTerrain", stays: it says how high the hero stood, not where on the old track.
+constexpr std::array<std::string_view, 4> kResumeEntriesOfAVersion{
+    "SaveIndexTypeTerrain", "SaveIndexRunTerrain", "SavePointRunTerrain", "SaveCodeRunTerrain"};
 
 std::string Join(const StringList& pieces) {
   std::string text;
@@ -66,20 +198,15 @@ int PieceAsInt(const StringList& pieces, std::size_t index) {
   return index < pieces.size() ? Modules::IntParseFast(pieces[index]) : 0;
 }
 
-std::string LoadText(std::string_view key, std::string_view fallback = {}) {
+// The stored text, or `fallback` when the entry is missing or fails its check.
+std::string LoadText(std::string_view key, std::string_view fallback) {
   std::string text = SaveLoadData::LoadData(key, true);
   return text.empty() ? std::string(fallback) : text;
 }
 
-int LoadInt(std::string_view key, int fallback) {
-  std::string text = SaveLoadData::LoadData(key, true);
-  return text.empty() ? fallback : Modules::IntParseFast(text);
-}
-
 // Milli text back to the float; the sign is taken off first because the digit parser does
 // not know it.
-float LoadMilli(std::string_view key) {
-  std::string text = LoadText(key, "0");
+float MilliToFloat(std::string text) {
   if (!text.starts_with('-')) return static_cast<float>(Modules::IntParseFast(text)) / 1000.0f;
   std::erase(text, '-');
   // The magnitude of the most negative milli text only fits unsigned.
@@ -87,14 +214,90 @@ float LoadMilli(std::string_view key) {
   return -static_cast<float>(magnitude) / 1000.0f;
 }
 
-void Write(std::string_view key, std::string_view text) {
-  SaveLoadData::SaveData(key, text, true);
+// Position of a code in the language list, or -1.
+int LanguagePosition(std::string_view code) {
+  const auto& codes = AllLanguages::listLangShort;
+  const auto* found = std::find(codes.begin(), codes.end(), code);
+  return found == codes.end() ? -1 : static_cast<int>(found - codes.begin());
 }
-void WriteInt(std::string_view key, int value) {
-  Write(key, std::to_string(value));
+
+// A language index for a table lookup: one outside the tables reads as the first language.
+int TableIndex(int index) {
+  return index >= 0 && index < AllLanguages::kLanguageCount ? index : 0;
 }
-void WriteMilli(std::string_view key, float value) {
-  WriteInt(key, Modules::RoundHalfToEven(static_cast<double>(value) * 1000.0));
+
+std::string GeneratedName(std::string_view prefix) {
+  return std::string(prefix) +
+         std::to_string(Services::GetRandom().Range(0, kGeneratedNameNumbers));
+}
+
+void Load(const SaveEntry& entry) {
+  std::string text = LoadText(entry.key, entry.form == Form::lobbyName ? "" : entry.fallback);
+  switch (entry.form) {
+    case Form::integer:
+      if (int* const* whole = std::get_if<int*>(&entry.field)) {
+        **whole = Modules::IntParseFast(text);
+      } else {
+        *std::get<float*>(entry.field) = static_cast<float>(Modules::IntParseFast(text));
+      }
+      return;
+    case Form::milli:
+      *std::get<float*>(entry.field) = MilliToFloat(std::move(text));
+      return;
+    case Form::text:
+      *std::get<std::string*>(entry.field) = std::move(text);
+      return;
+    case Form::codeList:
+      *std::get<StringList*>(entry.field) = Split(text);
+      return;
+    case Form::lobbyName:
+      std::erase(text, ' ');
+      *std::get<std::string*>(entry.field) = text.empty() ? GeneratedName(entry.fallback) : text;
+      return;
+    case Form::counters: {
+      StringList pieces = Split(text);
+      const Counters& counters = std::get<Counters>(entry.field);
+      *counters.first = PieceAsInt(pieces, 0);
+      *counters.second = PieceAsInt(pieces, 1);
+      *counters.third = PieceAsInt(pieces, 2);
+      return;
+    }
+    case Form::languageCode: {
+      // A code the game does not know selects the first language; a language that may not
+      // be chosen leaves the index as it was.
+      int position = std::max(0, LanguagePosition(text));
+      if (AllLanguages::listSupport[position]) *std::get<int*>(entry.field) = position;
+      return;
+    }
+  }
+}
+
+std::string TextOf(const SaveEntry& entry) {
+  switch (entry.form) {
+    case Form::integer:
+      if (int* const* whole = std::get_if<int*>(&entry.field)) return std::to_string(**whole);
+      return std::to_string(Modules::RoundHalfToEven(*std::get<float*>(entry.field)));
+    case Form::milli:
+      return std::to_string(
+          Modules::RoundHalfToEven(static_cast<double>(*std::get<float*>(entry.field)) * 1000.0));
+    case Form::text:
+    case Form::lobbyName:
+      return *std::get<std::string*>(entry.field);
+    case Form::codeList:
+      return Join(*std::get<StringList*>(entry.field));
+    case Form::counters: {
+      const Counters& counters = std::get<Counters>(entry.field);
+      return std::to_string(*counters.first) + ";" + std::to_string(*counters.second) + ";" +
+             std::to_string(*counters.third);
+    }
+    case Form::languageCode:
+      return std::string(AllLanguages::listLangShort[TableIndex(*std::get<int*>(entry.field))]);
+  }
+  return {};
+}
+
+void Write(const SaveEntry& entry) {
+  SaveLoadData::SaveData(entry.key, TextOf(entry), true);
 }
 
 std::string DayText(const platform::LocalDateTime& date) {
@@ -102,252 +305,178 @@ std::string DayText(const platform::LocalDateTime& date) {
          std::to_string(date.year);
 }
 
-// Position of a code in the language list, or -1.
-int LanguagePosition(std::string_view code) {
-  const auto& codes = AllLanguages::listLangShort;
-  auto found = std::find(codes.begin(), codes.end(), code);
-  return found == codes.end() ? -1 : static_cast<int>(found - codes.begin());
-}
-
-// indexLanguage for a table lookup: an index outside the tables reads as the first language.
-int LanguageIndex() {
-  int index = Modules::indexLanguage;
-  return index >= 0 && index < AllLanguages::kLanguageCount ? index : 0;
-}
-
-std::string LoadName(std::string_view key, std::string_view prefix) {
-  std::string name = LoadText(key);
-  std::erase(name, ' ');
-  if (name.empty()) {
-    name =
-        std::string(prefix) + std::to_string(Services::GetRandom().Range(0, kGeneratedNameNumbers));
+// A resume record of another version cannot be replayed: the place on the old track goes,
+// so the next run starts from the beginning. Nothing else of the record is touched.
+void DiscardResumeRecordOfAnotherVersion() {
+  platform::PreferenceStore& store = Services::Store();
+  if (store.GetInt(kVersionKey, 0) == Modules::versionCode) return;
+  // The entries go before the version is written, so that a crash in between leaves a
+  // record that is still discarded at the next start.
+  for (std::string_view key : kResumeEntriesOfAVersion) {
+    SaveLoadData::DeleteVar(key);
   }
-  return name;
+  store.SetInt(kVersionKey, Modules::versionCode);
+  store.Flush();
+}
+
+// The language: the device's own the first time it is one the game speaks, the stored
+// choice otherwise. Runs once the settings are loaded, because storing a choice made from
+// the device writes all of them: earlier, their initial values would replace the player's.
+void ChooseLanguage(platform::SystemLanguage deviceLanguage) {
+  bool pickedFromDevice = false;
+  if (Modules::autoCheckLang == 1) {
+    int position = LanguagePosition(GetCountryPlayer::ToCountryCode(deviceLanguage));
+    if (position >= 0 && AllLanguages::listSupport[position]) {
+      Modules::indexLanguage = position;
+      Modules::autoCheckLang = 0;
+      pickedFromDevice = true;
+    }
+  }
+  if (!pickedFromDevice) Load(EntryFor("SaveSetLanguage"));
+  if (Modules::indexLanguage < 0) Modules::indexLanguage = 0;
+  if (Modules::fbName == "Null") {
+    Modules::fbName = AllLanguages::topNoName[TableIndex(Modules::indexLanguage)];
+  }
+  if (pickedFromDevice) {
+    // The choice goes first, so that a crash in between cannot leave the check switched off
+    // with no language stored.
+    Modules::SaveSettingValue();
+    Modules::SaveCheckLanguage();
+  }
+}
+
+// A new calendar day brings a new mission, a new challenge and a fresh invite counter.
+void CheckNewDay(const platform::LocalDateTime& today) {
+  StringList oldDay = Split(LoadText(kOldDayKey, kDefaultOldDay));
+  bool sameDay = PieceAsInt(oldDay, 0) == today.day && PieceAsInt(oldDay, 1) == today.month &&
+                 PieceAsInt(oldDay, 2) == today.year;
+  Modules::newMissions = !sameDay;
+  Modules::newChallenge = !sameDay;
+  if (sameDay) return;
+  SaveLoadData::SaveData(kOldDayKey, DayText(today), true);
+  Modules::coinMaxInvite = kInviteCoinsPerDay;
+  Modules::SaveCheckInviteFB();
 }
 
 }  // namespace
 
 void Modules::LoadDataSave() {
   platform::Device& device = Services::GetDevice();
-
   SaveLoadData::UseDeviceKey(device.UniqueIdentifier());
 
-  totalScore = static_cast<float>(LoadInt("SaveScore", kDefaultBestScore));
-  totalCoin = LoadInt("SaveCoin", 0);
-  totalKey = LoadInt("SaveKey", 0);
-  totalSkis = LoadInt("SaveSkis", kDefaultHoverboards);
-  totalHeadStart = LoadInt("SaveHeadStart", kDefaultHeadStarts);
-  totalScoreBooster = LoadInt("SaveScoreBooster", 0);
-  codeHeroUse = LoadText("SaveBodyHero", kDefaultCode);
-  codeSkisUse = LoadText("SaveSkisHero", kDefaultCode);
-  levelUpgradeRocket = LoadInt("SaveLevelRocket", 0);
-  levelUpgradePower = LoadInt("SaveLevelPower", 0);
-  levelUpgradeMagnet = LoadInt("SaveLevelMagnet", 0);
-  levelUpgradeXPoint = LoadInt("SaveLevelXPoint", 0);
-  levelUpgradeCable = LoadInt("SaveLevelCable", 0);
-  levelUpgradeSkis = LoadInt("SaveLevelSkis", 0);
-
-  listHeroUnlock = Split(LoadText("SaveHeroUnlock", kDefaultCode));
-  listSkisUnlock = Split(LoadText("SaveSkisUnlock", kDefaultCode));
-
-  bonusFacebook = LoadText("SaveBonusFacebook", "No");
-
-  // The language: the device's own the first time it is one the game speaks, the stored
-  // choice otherwise.
-  autoCheckLang = LoadInt("SaveCheckLanguage", 1);
-  bool pickedFromDevice = false;
-  if (autoCheckLang == 1) {
-    int position = LanguagePosition(GetCountryPlayer::ToCountryCode(device.Language()));
-    if (position >= 0 && AllLanguages::listSupport[position]) {
-      indexLanguage = position;
-      autoCheckLang = 0;
-      pickedFromDevice = true;
-    }
+  // The version goes first, so that the table pass reads a resume record that fits.
+  DiscardResumeRecordOfAnotherVersion();
+  for (const SaveEntry& entry : kSaveEntries) {
+    if (entry.readAtStart) Load(entry);
   }
-  if (!pickedFromDevice) {
-    int position = std::max(0, LanguagePosition(LoadText("SaveSetLanguage", kDefaultLanguageCode)));
-    if (AllLanguages::listSupport[position]) indexLanguage = position;
-  }
-  if (indexLanguage < 0) indexLanguage = 0;
-  if (fbName == "Null") fbName = AllLanguages::topNoName[LanguageIndex()];
-
-  volumeBackground = LoadInt("SaveSetVolumeBG", 1);
-  volumeAction = LoadInt("SaveSetVolumeAT", 1);
-  reducedEffect = LoadInt("SaveReducedEffect", 0);
-  valueSensitivity = LoadInt("SaveSensitivity", kDefaultSensitivity);
-  countryEnemy = LoadInt("SaveCountryEnemy", 1);
-  curvedWorld = LoadInt("SaveCurvedWorld", 1);
-  clickRate = LoadInt("SaveRateGame", 0);
-  coinMaxInvite = LoadInt("SaveCheckInviteFB", kInviteCoinsPerDay);
-
-  // A language picked from the device is stored with the other settings only now that they
-  // are loaded: storing them earlier would write their initial values over the player's.
-  // The choice goes first, so that a crash in between cannot leave the check switched off
-  // with no language stored.
-  if (pickedFromDevice) {
-    SaveSettingValue();
-    SaveCheckLanguage();
-  }
-
-  // A resume record of another version cannot be replayed; the whole record goes, the
-  // hero's ground height with it, so the next run starts cleanly from the beginning.
-  platform::PreferenceStore& store = Services::Store();
-  if (store.GetInt(kVersionKey, 0) != versionCode) {
-    for (std::string_view key :
-         {"SaveIndexTypeTerrain", "SaveIndexRunTerrain", "SavePointRunTerrain",
-          "SavePointHeroTerrain", "SaveCodeRunTerrain"}) {
-      SaveLoadData::DeleteVar(key);
-    }
-    store.SetInt(kVersionKey, versionCode);
-    store.Flush();
-  }
-
-  indexTypeTerrain = LoadInt("SaveIndexTypeTerrain", 0);
-  indexRunTerrain = LoadInt("SaveIndexRunTerrain", 0);
-  pointRunTerrain = LoadMilli("SavePointRunTerrain");
-  pointHeroTerrain = LoadMilli("SavePointHeroTerrain");
-  listCodeTerrain = LoadText("SaveCodeRunTerrain");
-
-  gameGuide = LoadText("SaveGameGuide", "YES");
-
-  // A new calendar day brings a new mission, a new challenge and a fresh invite counter.
-  platform::LocalDateTime today = device.LocalClock().Now();
-  StringList oldDay = Split(LoadText("SaveOldDay", kDefaultOldDay));
-  bool sameDay = PieceAsInt(oldDay, 0) == today.day && PieceAsInt(oldDay, 1) == today.month &&
-                 PieceAsInt(oldDay, 2) == today.year;
-  newMissions = !sameDay;
-  newChallenge = !sameDay;
-  if (!sameDay) {
-    Write("SaveOldDay", DayText(today));
-    coinMaxInvite = kInviteCoinsPerDay;
-    SaveCheckInviteFB();
-  }
-
-  dataMissionsUse = LoadText("SaveDataMissions");
-  dataChallengeUse = LoadText("SaveDataChallenge");
-  dataMissionsOld = LoadText("SaveDataMissionsOld");
-  dataChallengeOld = LoadText("SaveDataChallengeOld");
-
-  namePlayOnline = LoadName("NetworkNamePlay", "Play");
-  nameRoomOnline = LoadName("NetworkNameRoom", "Room");
-
-  StringList bonus = Split(LoadText("SaveBonusWinFirst", kDefaultBonusWinFirst));
-  bonusFirst = PieceAsInt(bonus, 0);
-  bonusWin = PieceAsInt(bonus, 1);
-  totalWin = PieceAsInt(bonus, 2);
+  SaveLoadData::ReportUnverified();
+  ChooseLanguage(device.Language());
+  CheckNewDay(device.LocalClock().Now());
 }
 
 void Modules::SaveScore() {
-  WriteInt("SaveScore", RoundHalfToEven(totalScore));
+  Write(EntryFor("SaveScore"));
 }
 void Modules::SaveCoin() {
-  WriteInt("SaveCoin", totalCoin);
+  Write(EntryFor("SaveCoin"));
 }
 void Modules::SaveKey() {
-  WriteInt("SaveKey", totalKey);
+  Write(EntryFor("SaveKey"));
 }
 void Modules::SaveSkis() {
-  WriteInt("SaveSkis", totalSkis);
+  Write(EntryFor("SaveSkis"));
 }
 void Modules::SaveHeadStart() {
-  WriteInt("SaveHeadStart", totalHeadStart);
+  Write(EntryFor("SaveHeadStart"));
 }
 void Modules::SaveScoreBooster() {
-  WriteInt("SaveScoreBooster", totalScoreBooster);
+  Write(EntryFor("SaveScoreBooster"));
 }
 void Modules::SaveBodyHero() {
-  Write("SaveBodyHero", codeHeroUse);
+  Write(EntryFor("SaveBodyHero"));
 }
 void Modules::SaveSkisHero() {
-  Write("SaveSkisHero", codeSkisUse);
+  Write(EntryFor("SaveSkisHero"));
 }
 void Modules::SaveLevelRocket() {
-  WriteInt("SaveLevelRocket", levelUpgradeRocket);
+  Write(EntryFor("SaveLevelRocket"));
 }
 void Modules::SaveLevelPower() {
-  WriteInt("SaveLevelPower", levelUpgradePower);
+  Write(EntryFor("SaveLevelPower"));
 }
 void Modules::SaveLevelMagnet() {
-  WriteInt("SaveLevelMagnet", levelUpgradeMagnet);
+  Write(EntryFor("SaveLevelMagnet"));
 }
 void Modules::SaveLevelXPoint() {
-  WriteInt("SaveLevelXPoint", levelUpgradeXPoint);
+  Write(EntryFor("SaveLevelXPoint"));
 }
 void Modules::SaveLevelCable() {
-  WriteInt("SaveLevelCable", levelUpgradeCable);
+  Write(EntryFor("SaveLevelCable"));
 }
 void Modules::SaveLevelSkis() {
-  WriteInt("SaveLevelSkis", levelUpgradeSkis);
+  Write(EntryFor("SaveLevelSkis"));
 }
 void Modules::SaveListHeroUnlock() {
-  Write("SaveHeroUnlock", Join(listHeroUnlock));
+  Write(EntryFor("SaveHeroUnlock"));
 }
 void Modules::SaveListSkisUnlock() {
-  Write("SaveSkisUnlock", Join(listSkisUnlock));
+  Write(EntryFor("SaveSkisUnlock"));
 }
 void Modules::SaveBonusFacebook() {
-  Write("SaveBonusFacebook", bonusFacebook);
+  Write(EntryFor("SaveBonusFacebook"));
 }
 void Modules::SaveCheckLanguage() {
-  WriteInt("SaveCheckLanguage", autoCheckLang);
+  Write(EntryFor("SaveCheckLanguage"));
 }
 void Modules::SaveRateGame() {
-  WriteInt("SaveRateGame", clickRate);
+  Write(EntryFor("SaveRateGame"));
 }
 void Modules::SaveCheckInviteFB() {
-  WriteInt("SaveCheckInviteFB", coinMaxInvite);
+  Write(EntryFor("SaveCheckInviteFB"));
 }
 void Modules::SaveIndexTypeTerrain() {
-  WriteInt("SaveIndexTypeTerrain", indexTypeTerrain);
+  Write(EntryFor("SaveIndexTypeTerrain"));
 }
 void Modules::SaveIndexRunTerrain() {
-  WriteInt("SaveIndexRunTerrain", indexRunTerrain);
+  Write(EntryFor("SaveIndexRunTerrain"));
 }
 void Modules::SavePointRunTerrain() {
-  WriteMilli("SavePointRunTerrain", pointRunTerrain);
+  Write(EntryFor("SavePointRunTerrain"));
 }
 void Modules::SavePointHeroTerrain() {
-  WriteMilli("SavePointHeroTerrain", pointHeroTerrain);
+  Write(EntryFor("SavePointHeroTerrain"));
 }
 void Modules::SaveCodeRunTerrain() {
-  Write("SaveCodeRunTerrain", listCodeTerrain);
+  Write(EntryFor("SaveCodeRunTerrain"));
 }
 void Modules::SaveGameGuide() {
-  Write("SaveGameGuide", gameGuide);
+  Write(EntryFor("SaveGameGuide"));
 }
 void Modules::SaveDataMissions() {
-  Write("SaveDataMissions", dataMissionsUse);
+  Write(EntryFor("SaveDataMissions"));
 }
 void Modules::SaveDataChallenge() {
-  Write("SaveDataChallenge", dataChallengeUse);
+  Write(EntryFor("SaveDataChallenge"));
 }
 void Modules::SaveDataMissionsOld() {
-  Write("SaveDataMissionsOld", dataMissionsOld);
+  Write(EntryFor("SaveDataMissionsOld"));
 }
 void Modules::SaveDataChallengeOld() {
-  Write("SaveDataChallengeOld", dataChallengeOld);
+  Write(EntryFor("SaveDataChallengeOld"));
 }
 void Modules::SaveNetworkNamePlay() {
-  Write("NetworkNamePlay", namePlayOnline);
+  Write(EntryFor("NetworkNamePlay"));
 }
 void Modules::SaveNetworkNameRoom() {
-  Write("NetworkNameRoom", nameRoomOnline);
+  Write(EntryFor("NetworkNameRoom"));
 }
-
 void Modules::SaveBonusWinFirst() {
-  Write("SaveBonusWinFirst", std::to_string(bonusFirst) + ";" + std::to_string(bonusWin) + ";" +
-                                 std::to_string(totalWin));
+  Write(EntryFor("SaveBonusWinFirst"));
 }
 
 void Modules::SaveSettingValue() {
-  Write("SaveSetLanguage", AllLanguages::listLangShort[LanguageIndex()]);
-  WriteInt("SaveSetVolumeBG", volumeBackground);
-  WriteInt("SaveSetVolumeAT", volumeAction);
-  WriteInt("SaveReducedEffect", reducedEffect);
-  WriteInt("SaveSkyEffect", skyEffect);
-  WriteInt("SaveSensitivity", valueSensitivity);
-  WriteInt("SaveCountryEnemy", countryEnemy);
-  WriteInt("SaveCurvedWorld", curvedWorld);
+  for (const SaveEntry* entry : kSettingEntries)
+    Write(*entry);
 }
 
 void Modules::UpdateValueSensitivity() {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/core/log.h"
 #include "platform/core/services.h"
 #include "platform/store/preference_store.h"
 
@@ -31,15 +32,15 @@ constexpr bool AlphabetIsComplete() {
 static_assert(AlphabetIsComplete(), "the cipher alphabet must hold each member exactly once");
 
 // Alphabet position of every byte, -1 for the bytes outside the alphabet.
-constexpr std::array<std::int8_t, 256> kPositions = [] {
+constexpr std::array<std::int8_t, 256> AlphabetPositions() {
   std::array<std::int8_t, 256> positions{};
   positions.fill(-1);
-  for (int i = 0; i < SaveLoadData::kAlphabetSize; ++i) {
-    positions[static_cast<unsigned char>(SaveLoadData::banKyTu[i][0])] =
-        static_cast<std::int8_t>(i);
-  }
+  std::int8_t position = 0;
+  for (std::string_view entry : SaveLoadData::banKyTu)
+    positions[static_cast<unsigned char>(entry[0])] = position++;
   return positions;
-}();
+}
+constexpr std::array<std::int8_t, 256> kPositions = AlphabetPositions();
 
 int PositionOf(char c) {
   return kPositions[static_cast<unsigned char>(c)];
@@ -57,13 +58,38 @@ void SaveLoadData::UseDeviceKey(std::string_view deviceIdentifier) {
   // An empty identifier keeps the built-in key rather than leaving the cipher without one.
   khoaBiMat = deviceIdentifier.empty() ? defaultKey
                                        : std::string(deviceIdentifier.substr(0, kDeviceKeyLength));
+  unverifiedCount_ = 0;
+  unverifiedReported_ = false;
 }
 
-void SaveLoadData::SaveData(std::string_view varName, std::string_view data, bool MaHoa) {
+std::string SaveLoadData::ProtectedValueProblem(std::string_view data) {
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (PositionOf(data[i]) >= 0) continue;
+    const auto byte = static_cast<unsigned char>(data[i]);
+    std::string shown = byte >= 0x21 && byte < 0x7f ? "\"" + std::string(1, data[i]) + "\""
+                        : byte == ' '               ? std::string("a space")
+                                                    : "the byte " + std::to_string(byte);
+    return "a protected value may hold only letters, digits and , - . / ; but this one has " +
+           shown + " at position " + std::to_string(i + 1);
+  }
+  return {};
+}
+
+bool SaveLoadData::SaveData(std::string_view varName, std::string_view data, bool MaHoa) {
+  if (MaHoa) {
+    std::string problem = ProtectedValueProblem(data);
+    if (!problem.empty()) {
+      platform::Log::Warning("not saving " + std::string(varName) + ": " + problem +
+                             "; it reads as its default");
+      // An older value must not come back in its place: the write said the value changed.
+      DeleteVar(varName);
+      return false;
+    }
+  }
   platform::PreferenceStore& store = platform::Services::Store();
   store.SetString(varName, data);
   if (MaHoa) store.SetString(ShadowKey(varName), MaHoaVigenere(data, khoaBiMat));
-  store.Flush();
+  return store.Flush();
 }
 
 std::string SaveLoadData::LoadData(std::string_view varName, bool MaHoa) {
@@ -71,21 +97,33 @@ std::string SaveLoadData::LoadData(std::string_view varName, bool MaHoa) {
   std::string plain = store.GetString(varName, "");
   if (!MaHoa) return plain;
   std::string shadow = store.GetString(ShadowKey(varName), "");
-  if (plain.empty() || shadow.empty()) return "";
-  return GiaiMaVigenere(shadow, khoaBiMat) == plain ? plain : "";
+  if (plain.empty() && shadow.empty()) return "";
+  if (!plain.empty() && !shadow.empty() && GiaiMaVigenere(shadow, khoaBiMat) == plain) {
+    return plain;
+  }
+  ++unverifiedCount_;
+  return "";
 }
 
-void SaveLoadData::DeleteVar(std::string_view varName) {
+void SaveLoadData::ReportUnverified() {
+  if (unverifiedCount_ == 0 || unverifiedReported_) return;
+  unverifiedReported_ = true;
+  platform::Log::Warning(std::to_string(unverifiedCount_) +
+                         " saved values do not verify on this device (edited, or saved under "
+                         "another device identifier); their defaults are used");
+}
+
+bool SaveLoadData::DeleteVar(std::string_view varName) {
   platform::PreferenceStore& store = platform::Services::Store();
   store.DeleteKey(varName);
   store.DeleteKey(ShadowKey(varName));
-  store.Flush();
+  return store.Flush();
 }
 
-void SaveLoadData::DeleteAllVar(std::string_view /*ignored*/) {
+bool SaveLoadData::DeleteAllVar(std::string_view /*ignored*/) {
   platform::PreferenceStore& store = platform::Services::Store();
   store.DeleteAll();
-  store.Flush();
+  return store.Flush();
 }
 
 std::vector<int> SaveLoadData::ViTriPhanTuKhoa(std::string_view text, std::string_view key) {

@@ -36,14 +36,27 @@ class SaveLoadData {
   // identifier, or defaultKey when the identifier is empty.
   static void UseDeviceKey(std::string_view deviceIdentifier);
 
-  // Writes `data` under `varName` (and its scrambled copy when `MaHoa`), then flushes.
-  static void SaveData(std::string_view varName, std::string_view data, bool MaHoa);
+  // Writes `data` under `varName` (and its scrambled copy when `MaHoa`), then flushes. True
+  // when the value is kept. A protected value with a character outside the alphabet could
+  // never verify, so it is refused with a warning, and the key's old copies are deleted so
+  // that it reads as its default, as the refused value would have.
+  static bool SaveData(std::string_view varName, std::string_view data, bool MaHoa);
   // The value under `varName`; in protected mode "" unless the scrambled copy matches.
   static std::string LoadData(std::string_view varName, bool MaHoa);
-  // Deletes the value and its scrambled copy, then flushes.
-  static void DeleteVar(std::string_view varName);
-  // Deletes every entry of the store, then flushes.
-  static void DeleteAllVar(std::string_view ignored = {});
+  // Deletes the value and its scrambled copy, then flushes; true when that is kept.
+  static bool DeleteVar(std::string_view varName);
+  // Deletes every entry of the store, then flushes; true when that is kept.
+  static bool DeleteAllVar(std::string_view ignored = {});
+
+  // Why `data` cannot be kept as a protected value (it names the first character outside the
+  // alphabet); empty when it can.
+  static std::string ProtectedValueProblem(std::string_view data);
+
+  // Protected values present in the store whose copies disagree, counted since the key was
+  // last set: edited by hand, or written on another device or under another identifier.
+  static int UnverifiedCount() { return unverifiedCount_; }
+  // Logs one warning with that count, once per key, when it is not 0.
+  static void ReportUnverified();
 
   // The key stream for a text: the key repeated to the text's length, as alphabet
   // positions; key characters outside the alphabet are skipped and the tail stays 0.
@@ -53,6 +66,10 @@ class SaveLoadData {
   static std::string MaHoaVigenere(std::string_view plain, std::string_view key);
   // Unscrambles; characters outside the alphabet are dropped.
   static std::string GiaiMaVigenere(std::string_view cipher, std::string_view key);
+
+ private:
+  static inline int unverifiedCount_ = 0;
+  static inline bool unverifiedReported_ = false;
 };
 
 }  // namespace tramvolta

@@ -1,6 +1,9 @@
 // The command line: accepted forms and what each gives.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "app/command_line.h"
 
 namespace tramvolta::app {
@@ -90,10 +93,48 @@ TEST(CommandLine, RefusalsNameTheOption) {
       {{"--screenshot"}, "--screenshot needs a value"},
       {{"--headless", "--screenshot", "a.png@1"}, "cannot be used with --headless"},
       {{"--screenshot", "a.png@1", "--headless"}, "cannot be used with --headless"},
+      {{"--frame-dt", "1e-45"}, "--frame-dt: \"1e-45\" is not a frame time from 0.0001 s"},
+      {{"--frame-dt", "0.00009"}, "--frame-dt"},
+      {{"--data-dir", "--headless"}, "--data-dir needs a value, not the option --headless"},
+      {{"--dump", "--run-for", "1"}, "--dump needs a value, not the option --run-for"},
+      {{"prefs", "set", "K", "--device-id", "--int"}, "--device-id needs a value"},
   };
   for (const auto& [args, expected] : cases) {
     EXPECT_NE(Refusal(args).find(expected), std::string::npos)
         << args[0] << " gave: " << Refusal(args);
+  }
+}
+
+TEST(CommandLine, ValuesAtTheEdgesAreTaken) {
+  EXPECT_FLOAT_EQ(Parsed({"--frame-dt", "0.0001"}).frameDeltaTime, 0.0001f);
+  EXPECT_EQ(Parsed({"--dump", "-"}).dump, "-");
+  EXPECT_EQ(Parsed({"--data-dir", "-d"}).dataDir, std::filesystem::path("-d"));
+  EXPECT_EQ(Parsed({"prefs", "set", "K", "-", "--headless"}).value, "-");
+}
+
+// The options table is the one list: --help shows every option, and so does the README.
+TEST(CommandLine, HelpAndReadmeListEveryOption) {
+  std::ifstream file(std::string(TRAMVOLTA_ASSETS_DIR) + "/../README.md");
+  const std::string readme((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+  ASSERT_FALSE(readme.empty());
+  const std::string help = HelpText();
+  for (const OptionInfo& option : OptionTable()) {
+    std::string shown(option.name);
+    if (!option.valueName.empty()) shown += " " + std::string(option.valueName);
+    EXPECT_NE(help.find("  " + shown), std::string::npos) << shown;
+    if (option.forPrefs) {
+      EXPECT_NE(readme.find(std::string(option.name)), std::string::npos) << shown;
+    } else {
+      // The table cell escapes the | of FILE|-.
+      std::string cell = shown;
+      if (auto bar = cell.find('|'); bar != std::string::npos) cell.replace(bar, 1, "\\|");
+      EXPECT_NE(readme.find("| `" + cell + "` |"), std::string::npos) << cell;
+    }
+    // And each is read: an option the table lists is never refused as unknown.
+    std::vector<std::string> args{std::string(option.name)};
+    if (!option.valueName.empty()) args.push_back("x");
+    EXPECT_EQ(Refusal(args).find("unknown option"), std::string::npos) << Refusal(args);
   }
 }
 

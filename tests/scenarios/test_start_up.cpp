@@ -139,6 +139,42 @@ TEST_F(StartUp, ACorruptStoreIsMovedAsideAndTheGameStartsFresh) {
   EXPECT_EQ(asideFiles, 1);
 }
 
+TEST_F(StartUp, ProtectedValuesSavedUnderAnotherIdentifierAreCountedOnce) {
+  Prefs({"set", "SaveCoin", "120", "--protected"});
+  Prefs({"set", "SaveKey", "4", "--protected"});
+  auto result = RunTramvolta(Pinned({"--device-id", "OtherDevice1", "--run-for", "0"}));
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("2 saved values do not verify"), std::string::npos) << result.err;
+}
+
+TEST_F(StartUp, PrefsSaysWhenAChangeIsNotSavedOrCouldNeverBeRead) {
+  Prefs({"set", "SaveCoin", "120", "--protected"});
+  auto refused = RunTramvolta(Pinned({"prefs", "set", "Name", "a b", "--protected"}));
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find("a space at position 2"), std::string::npos) << refused.err;
+
+  // A folder in the place of the store's log: the store is read, but cannot be written.
+  std::filesystem::create_directory(data / "prefs.sqlite3-wal");
+  const std::vector<std::vector<std::string>> changes = {
+      {"prefs", "set", "SaveCoin", "5", "--protected"},
+      {"prefs", "set", "Plain", "5"},
+      {"prefs", "set", "Count", "5", "--int"},
+      {"prefs", "delete", "SaveCoin", "--protected"},
+      {"prefs", "delete", "SaveCoin"},
+  };
+  for (const auto& words : changes) {
+    auto result = RunTramvolta(Pinned(words));
+    SCOPED_TRACE(words[1] + " " + words[2]);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("nothing was saved"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Is a directory"), std::string::npos) << result.err;
+  }
+  auto kept = RunTramvolta(Pinned({"prefs", "get", "SaveCoin", "--protected"}));
+  EXPECT_EQ(kept.out, "120\n") << kept.err;
+  std::filesystem::remove(data / "prefs.sqlite3-wal");
+  EXPECT_EQ(Launch()["totalCoin"], 120);
+}
+
 TEST_F(StartUp, DumpGoesToAFile) {
   auto result = RunTramvolta(Pinned({"--run-for", "0", "--dump", (data / "state.json").string()}));
   ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -167,6 +203,8 @@ TEST(CommandLine, BadOptionsAreRefusedWithOneLineAndExitCode2) {
       {"prefs", "frob"},
       {"play"},
       {"prefs", "set", "K", "x", "--int"},
+      {"--frame-dt", "1e-45", "--run-for", "0.01"},  // would never end
+      {"--data-dir", "--headless"},
   };
   for (const auto& args : cases) {
     auto result = RunTramvolta(args);

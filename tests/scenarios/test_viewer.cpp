@@ -16,6 +16,7 @@
 
 #include "app/viewer.h"
 #include "app/window_play.h"
+#include "localisation/all_languages.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/world.h"
 #include "platform/input/input_mapper.h"
@@ -91,12 +92,12 @@ TEST_F(ViewerScene, KeyboardSwipesMoveTheBoxALaneAtATime) {
 }
 
 TEST_F(ViewerScene, ShowsEveryLanguageInItsOwnScript) {
-  ASSERT_EQ(viewer.languageLabels.size(), std::size(app::kViewerLanguages));
+  ASSERT_EQ(viewer.languageLabels.size(), std::size_t{AllLanguages::kLanguageCount});
   std::set<std::string> fonts;
   for (std::size_t i = 0; i < viewer.languageLabels.size(); ++i) {
     const platform::Text* label = viewer.languageLabels[i].Get();
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text, app::kViewerLanguages[i].name);
+    EXPECT_EQ(label->text, AllLanguages::listLanguage[i]);
     if (label->font) fonts.insert(label->font->file + "#" + std::to_string(label->font->faceIndex));
   }
   // Latin and Cyrillic share a face; Arabic and the three CJK languages have their own.

@@ -1,12 +1,11 @@
 // The registry's shared routines and its field list.
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "pages/button_item_buy.h"
-#include "platform/ui/image.h"
 #include "state/state_test.h"
 
 namespace tramvolta {
@@ -117,47 +116,20 @@ TEST_F(StateTest, GetChildObjectSearchesDepthFirstInChildOrder) {
   EXPECT_EQ(Modules::GetChildObject(nullptr, "Hand"), nullptr);
 }
 
-// A HUD button as the main page makes it: a code, and a lock image with parts under it.
-platform::SceneObject& ItemButton(platform::World& world, platform::SceneObject& container,
-                                  const char* code) {
-  platform::SceneObject& button = world.CreateObject(code, &container);
-  button.AddBehaviour<ButtonItemBuy>().codeItem = code;
-  platform::SceneObject& lock = world.CreateObject("IconLock", &button);
-  lock.AddBehaviour<platform::Image>();
-  world.CreateObject("Chain", &lock);
-  return button;
-}
-
-TEST_F(StateTest, SetAllowHoverbikeShowsTheLockOfHeadStartButtonsOnly) {
-  platform::SceneObject& container = world.CreateObject("containButtonBuy");
-  Modules::containButtonBuy = container.Handle();
-  platform::SceneObject& headStart = ItemButton(world, container, ButtonItemBuy::kHeadStart);
-  platform::SceneObject& booster = ItemButton(world, container, ButtonItemBuy::kScoreBooster);
-  auto lockShown = [](platform::SceneObject& button) {
-    platform::SceneObject* lock = button.FindChild("IconLock");
-    bool image = lock->GetBehaviour<platform::Image>()->Enabled();
-    bool part = lock->FindChild("Chain")->ActiveSelf();
-    EXPECT_EQ(image, part) << button.Name();
-    return image;
-  };
-
-  // Already allowed: nothing is touched, so the lock keeps whatever it showed.
+TEST_F(StateTest, SetAllowHoverbikeCountsOnlyRealChanges) {
+  const std::uint64_t before = Modules::AllowHoverbikeChanges();
   ASSERT_TRUE(Modules::allowUseHoverbike);
-  Modules::SetAllowHoverbike(true);
-  EXPECT_TRUE(lockShown(headStart));
+  Modules::SetAllowHoverbike(true);  // already allowed: no change
+  EXPECT_EQ(Modules::AllowHoverbikeChanges(), before);
 
   Modules::SetAllowHoverbike(false);
   EXPECT_FALSE(Modules::allowUseHoverbike);
-  EXPECT_TRUE(lockShown(headStart));
-  EXPECT_TRUE(lockShown(booster));
+  Modules::SetAllowHoverbike(false);
+  EXPECT_EQ(Modules::AllowHoverbikeChanges(), before + 1);
 
   Modules::SetAllowHoverbike(true);
-  EXPECT_FALSE(lockShown(headStart));
-  EXPECT_TRUE(lockShown(booster));  // not a head start: left as it was
-
-  Modules::containButtonBuy = {};  // no HUD yet: only the flag changes
-  Modules::SetAllowHoverbike(false);
-  EXPECT_FALSE(Modules::allowUseHoverbike);
+  EXPECT_TRUE(Modules::allowUseHoverbike);
+  EXPECT_EQ(Modules::AllowHoverbikeChanges(), before + 2);
 }
 
 TEST_F(StateTest, SetServerAddressRewritesEverySixLinks) {

@@ -1,6 +1,7 @@
 // The save record: the start-up load, the writers' texts and the cooldown dates.
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "localisation/all_languages.h"
@@ -83,135 +84,89 @@ TEST_F(RecordsTest, HandEditedEntriesFallBackToTheirDefaults) {
   EXPECT_EQ(Modules::totalKey, 12);
 }
 
+// One value of the record: how it is set, the writer that stores it and how it is checked
+// after the next start's load.
+struct RoundTrip {
+  std::function<void()> set;
+  void (*writer)();
+  std::function<void()> expect;
+};
+
+template <class T>
+RoundTrip Value(T& field, std::type_identity_t<T> value, void (*writer)()) {
+  return {[&field, value] { field = value; }, writer,
+          [&field, value] {
+            if constexpr (std::is_same_v<T, float>) {
+              EXPECT_FLOAT_EQ(field, value);
+            } else {
+              EXPECT_EQ(field, value);
+            }
+          }};
+}
+
 TEST_F(RecordsTest, EveryWrittenValueComesBackAtTheNextStart) {
-  Modules::totalScore = 8120;
-  Modules::totalCoin = 4321;
-  Modules::totalKey = 17;
-  Modules::totalSkis = 2;
-  Modules::totalHeadStart = 6;
-  Modules::totalScoreBooster = 4;
-  Modules::codeHeroUse = "003";
-  Modules::codeSkisUse = "005";
-  Modules::levelUpgradeRocket = 1;
-  Modules::levelUpgradePower = 2;
-  Modules::levelUpgradeMagnet = 3;
-  Modules::levelUpgradeXPoint = 4;
-  Modules::levelUpgradeCable = 5;
-  Modules::levelUpgradeSkis = 6;
-  Modules::listHeroUnlock = {"001", "003"};
-  Modules::listSkisUnlock = {"001", "002", "005"};
-  Modules::bonusFacebook = "Yes";
-  Modules::autoCheckLang = 0;
-  Modules::indexLanguage = 4;
-  Modules::volumeBackground = 0;
-  Modules::volumeAction = 0;
-  Modules::reducedEffect = 2;
-  Modules::valueSensitivity = 85;
-  Modules::countryEnemy = 0;
-  Modules::curvedWorld = 0;
-  Modules::clickRate = 1;
-  Modules::coinMaxInvite = 4700;
-  Modules::indexTypeTerrain = 2;
-  Modules::indexRunTerrain = 9;
-  Modules::pointRunTerrain = -12.5f;
-  Modules::pointHeroTerrain = 3.25f;
-  Modules::listCodeTerrain = "A01;B07;C03";
-  Modules::gameGuide = "NO";
-  Modules::dataMissionsUse = "m1;x;2;40;1;500";
-  Modules::dataChallengeUse = "c1;x;RUN;0;300";
-  Modules::dataMissionsOld = "m0;x;1;20;0;100";
-  Modules::dataChallengeOld = "c0;x;GO;1;2";
-  Modules::namePlayOnline = "Ann";
-  Modules::nameRoomOnline = "Attic";
-  Modules::bonusFirst = 1;
-  Modules::bonusWin = 3;
-  Modules::totalWin = 11;
+  using M = Modules;
+  const RoundTrip values[] = {
+      Value(M::totalScore, 8120, M::SaveScore),
+      Value(M::totalCoin, 4321, M::SaveCoin),
+      Value(M::totalKey, 17, M::SaveKey),
+      Value(M::totalSkis, 2, M::SaveSkis),
+      Value(M::totalHeadStart, 6, M::SaveHeadStart),
+      Value(M::totalScoreBooster, 4, M::SaveScoreBooster),
+      Value(M::codeHeroUse, "003", M::SaveBodyHero),
+      Value(M::codeSkisUse, "005", M::SaveSkisHero),
+      Value(M::levelUpgradeRocket, 1, M::SaveLevelRocket),
+      Value(M::levelUpgradePower, 2, M::SaveLevelPower),
+      Value(M::levelUpgradeMagnet, 3, M::SaveLevelMagnet),
+      Value(M::levelUpgradeXPoint, 4, M::SaveLevelXPoint),
+      Value(M::levelUpgradeCable, 5, M::SaveLevelCable),
+      Value(M::levelUpgradeSkis, 6, M::SaveLevelSkis),
+      Value(M::listHeroUnlock, {"001", "003"}, M::SaveListHeroUnlock),
+      Value(M::listSkisUnlock, {"001", "002", "005"}, M::SaveListSkisUnlock),
+      Value(M::bonusFacebook, "Yes", M::SaveBonusFacebook),
+      Value(M::autoCheckLang, 0, M::SaveCheckLanguage),
+      Value(M::indexLanguage, 4, M::SaveSettingValue),
+      Value(M::volumeBackground, 0, M::SaveSettingValue),
+      Value(M::volumeAction, 0, M::SaveSettingValue),
+      Value(M::reducedEffect, 2, M::SaveSettingValue),
+      Value(M::valueSensitivity, 85, M::SaveSettingValue),
+      Value(M::countryEnemy, 0, M::SaveSettingValue),
+      Value(M::curvedWorld, 0, M::SaveSettingValue),
+      Value(M::clickRate, 1, M::SaveRateGame),
+      Value(M::coinMaxInvite, 4700, M::SaveCheckInviteFB),
+      Value(M::indexTypeTerrain, 2, M::SaveIndexTypeTerrain),
+      Value(M::indexRunTerrain, 9, M::SaveIndexRunTerrain),
+      Value(M::pointRunTerrain, -12.5f, M::SavePointRunTerrain),
+      Value(M::pointHeroTerrain, 3.25f, M::SavePointHeroTerrain),
+      Value(M::listCodeTerrain, "A01;B07;C03", M::SaveCodeRunTerrain),
+      Value(M::gameGuide, "NO", M::SaveGameGuide),
+      Value(M::dataMissionsUse, "m1;x;2;40;1;500", M::SaveDataMissions),
+      Value(M::dataChallengeUse, "c1;x;RUN;0;300", M::SaveDataChallenge),
+      Value(M::dataMissionsOld, "m0;x;1;20;0;100", M::SaveDataMissionsOld),
+      Value(M::dataChallengeOld, "c0;x;GO;1;2", M::SaveDataChallengeOld),
+      Value(M::namePlayOnline, "Ann", M::SaveNetworkNamePlay),
+      Value(M::nameRoomOnline, "Attic", M::SaveNetworkNameRoom),
+      Value(M::bonusFirst, 1, M::SaveBonusWinFirst),
+      Value(M::bonusWin, 3, M::SaveBonusWinFirst),
+      Value(M::totalWin, 11, M::SaveBonusWinFirst),
+  };
+  // Every value is set before any is written: a writer of several values stores them all.
+  for (const RoundTrip& value : values)
+    value.set();
   SaveLoadData::UseDeviceKey(device.identifier);
-  for (auto writer : {Modules::SaveScore,
-                      Modules::SaveCoin,
-                      Modules::SaveKey,
-                      Modules::SaveSkis,
-                      Modules::SaveHeadStart,
-                      Modules::SaveScoreBooster,
-                      Modules::SaveBodyHero,
-                      Modules::SaveSkisHero,
-                      Modules::SaveLevelRocket,
-                      Modules::SaveLevelPower,
-                      Modules::SaveLevelMagnet,
-                      Modules::SaveLevelXPoint,
-                      Modules::SaveLevelCable,
-                      Modules::SaveLevelSkis,
-                      Modules::SaveListHeroUnlock,
-                      Modules::SaveListSkisUnlock,
-                      Modules::SaveBonusFacebook,
-                      Modules::SaveCheckLanguage,
-                      Modules::SaveSettingValue,
-                      Modules::SaveRateGame,
-                      Modules::SaveCheckInviteFB,
-                      Modules::SaveIndexTypeTerrain,
-                      Modules::SaveIndexRunTerrain,
-                      Modules::SavePointRunTerrain,
-                      Modules::SavePointHeroTerrain,
-                      Modules::SaveCodeRunTerrain,
-                      Modules::SaveGameGuide,
-                      Modules::SaveDataMissions,
-                      Modules::SaveDataChallenge,
-                      Modules::SaveDataMissionsOld,
-                      Modules::SaveDataChallengeOld,
-                      Modules::SaveNetworkNamePlay,
-                      Modules::SaveNetworkNameRoom,
-                      Modules::SaveBonusWinFirst}) {
-    writer();
-  }
+  for (const RoundTrip& value : values)
+    value.writer();
   StoreProtected("SaveOldDay", "17;5;2024");
 
   Modules::RestoreInitialValues();
   Modules::LoadDataSave();
 
-  EXPECT_FLOAT_EQ(Modules::totalScore, 8120);
-  EXPECT_EQ(Modules::totalCoin, 4321);
-  EXPECT_EQ(Modules::totalKey, 17);
-  EXPECT_EQ(Modules::totalSkis, 2);
-  EXPECT_EQ(Modules::totalHeadStart, 6);
-  EXPECT_EQ(Modules::totalScoreBooster, 4);
-  EXPECT_EQ(Modules::codeHeroUse, "003");
-  EXPECT_EQ(Modules::codeSkisUse, "005");
-  EXPECT_EQ(Modules::levelUpgradeRocket, 1);
-  EXPECT_EQ(Modules::levelUpgradePower, 2);
-  EXPECT_EQ(Modules::levelUpgradeMagnet, 3);
-  EXPECT_EQ(Modules::levelUpgradeXPoint, 4);
-  EXPECT_EQ(Modules::levelUpgradeCable, 5);
-  EXPECT_EQ(Modules::levelUpgradeSkis, 6);
-  EXPECT_EQ(Modules::listHeroUnlock, (StringList{"001", "003"}));
-  EXPECT_EQ(Modules::listSkisUnlock, (StringList{"001", "002", "005"}));
-  EXPECT_EQ(Modules::bonusFacebook, "Yes");
-  EXPECT_EQ(Modules::autoCheckLang, 0);
-  EXPECT_EQ(Modules::indexLanguage, 4);
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    SCOPED_TRACE("value " + std::to_string(i));
+    values[i].expect();
+  }
   EXPECT_EQ(Modules::fbName, "Sin nombre");
-  EXPECT_EQ(Modules::volumeBackground, 0);
-  EXPECT_EQ(Modules::volumeAction, 0);
-  EXPECT_EQ(Modules::reducedEffect, 2);
-  EXPECT_EQ(Modules::valueSensitivity, 85);
-  EXPECT_EQ(Modules::countryEnemy, 0);
-  EXPECT_EQ(Modules::curvedWorld, 0);
-  EXPECT_EQ(Modules::clickRate, 1);
-  EXPECT_EQ(Modules::coinMaxInvite, 4700);
-  EXPECT_EQ(Modules::indexTypeTerrain, 2);
-  EXPECT_EQ(Modules::indexRunTerrain, 9);
-  EXPECT_FLOAT_EQ(Modules::pointRunTerrain, -12.5f);
-  EXPECT_FLOAT_EQ(Modules::pointHeroTerrain, 3.25f);
-  EXPECT_EQ(Modules::listCodeTerrain, "A01;B07;C03");
-  EXPECT_EQ(Modules::gameGuide, "NO");
   EXPECT_FALSE(Modules::newMissions);
-  EXPECT_EQ(Modules::dataMissionsUse, "m1;x;2;40;1;500");
-  EXPECT_EQ(Modules::dataChallengeUse, "c1;x;RUN;0;300");
-  EXPECT_EQ(Modules::dataMissionsOld, "m0;x;1;20;0;100");
-  EXPECT_EQ(Modules::dataChallengeOld, "c0;x;GO;1;2");
-  EXPECT_EQ(Modules::namePlayOnline, "Ann");
-  EXPECT_EQ(Modules::nameRoomOnline, "Attic");
-  EXPECT_EQ(Modules::bonusFirst, 1);
-  EXPECT_EQ(Modules::bonusWin, 3);
-  EXPECT_EQ(Modules::totalWin, 11);
 }
 
 struct WriterCase {
@@ -316,25 +271,35 @@ TEST_F(RecordsTest, TrackPointsLoadFromMilliTextWithTheirSign) {
   }
 }
 
-TEST_F(RecordsTest, AResumeRecordOfAnotherVersionIsDiscardedWhole) {
-  const char* track[] = {"SaveIndexTypeTerrain", "SaveIndexRunTerrain", "SavePointRunTerrain",
-                         "SavePointHeroTerrain", "SaveCodeRunTerrain"};
+TEST_F(RecordsTest, AResumeRecordOfAnotherVersionLosesItsPlaceOnTheTrack) {
+  const char* place[] = {"SaveIndexTypeTerrain", "SaveIndexRunTerrain", "SavePointRunTerrain",
+                         "SaveCodeRunTerrain"};
   for (int version : {1, 2}) {
     store.SetInt("SaveVersionCode", version);
-    for (const char* key : track)
+    for (const char* key : place)
       StoreProtected(key, "3");
+    StoreProtected("SavePointHeroTerrain", "3");
     StoreProtected("SaveCoin", "40");
 
     Modules::LoadDataSave();
     EXPECT_EQ(store.GetInt("SaveVersionCode"), 2);
-    for (const char* key : track) {
+    for (const char* key : place) {
       EXPECT_EQ(store.HasKey(key), version == 2) << key << ", version " << version;
       EXPECT_EQ(store.HasKey(std::string(key) + "mh"), version == 2) << key;
     }
     EXPECT_EQ(Modules::indexRunTerrain, version == 2 ? 3 : 0);
-    EXPECT_FLOAT_EQ(Modules::pointHeroTerrain, version == 2 ? 0.003f : 0.0f);
-    EXPECT_EQ(Modules::totalCoin, 40);  // everything else stays
+    EXPECT_FLOAT_EQ(Modules::pointRunTerrain, version == 2 ? 0.003f : 0.0f);
+    // The hero's ground height and everything else stay.
+    EXPECT_EQ(ReadProtected("SavePointHeroTerrain"), "3") << "version " << version;
+    EXPECT_FLOAT_EQ(Modules::pointHeroTerrain, 0.003f);
+    EXPECT_EQ(Modules::totalCoin, 40);
   }
+}
+
+TEST_F(RecordsTest, TheSkyEffectIsWrittenWithTheSettingsButNeverReadBack) {
+  StoreProtected("SaveSkyEffect", "1");
+  Modules::LoadDataSave();
+  EXPECT_EQ(Modules::skyEffect, 0);
 }
 
 TEST_F(RecordsTest, ANewCalendarDayBringsNewTasksAndTheInviteCounter) {
@@ -366,7 +331,8 @@ TEST_F(RecordsTest, LobbyNamesWithASpaceAreReplacedByGeneratedOnes) {
   SaveLoadData::UseDeviceKey(device.identifier);
   Modules::SaveNetworkNamePlay();
   Modules::SaveNetworkNameRoom();
-  EXPECT_EQ(store.GetString("NetworkNamePlay"), "Ann Lee");  // kept in clear as it was
+  // Refused: a protected value with a space could never be read back.
+  EXPECT_FALSE(store.HasKey("NetworkNamePlay"));
 
   Modules::LoadDataSave();
   for (auto [name, prefix] :

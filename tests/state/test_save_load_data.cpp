@@ -3,11 +3,13 @@
 #include <string>
 
 #include "state/state_test.h"
+#include "support/warning_capture.h"
 
 namespace tramvolta {
 namespace {
 
 using test_support::StateTest;
+using test_support::WarningCapture;
 
 constexpr std::string_view kWholeAlphabet =
     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz,-./;";
@@ -128,6 +130,74 @@ TEST_F(StateTest, ValuesAreBoundToTheDevicesIdentifier) {
   SaveLoadData::UseDeviceKey("Q9");  // a store copied to another device
   EXPECT_EQ(SaveLoadData::khoaBiMat, "Q9");
   EXPECT_EQ(SaveLoadData::LoadData("SaveCoin", true), "");
+}
+
+TEST_F(StateTest, AProtectedValueOutsideTheAlphabetIsRefusedAndReadsAsItsDefault) {
+  struct Case {
+    const char* value;
+    const char* named;  // how the warning names the first bad character
+  };
+  const Case cases[] = {
+      {"a b", "a space at position 2"},
+      {"12:30", "\":\" at position 3"},
+      {"Zo\xc3\xab", "the byte 195 at position 3"},
+      {"tab\there", "the byte 9 at position 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    store.DeleteAll();
+    ASSERT_TRUE(SaveLoadData::SaveData("NetworkNamePlay", "Play12", true));
+    WarningCapture warnings;
+    EXPECT_FALSE(SaveLoadData::SaveData("NetworkNamePlay", c.value, true));
+    ASSERT_EQ(warnings.lines.size(), 1u);
+    EXPECT_NE(warnings.lines[0].find(c.named), std::string::npos) << warnings.lines[0];
+    EXPECT_NE(warnings.lines[0].find("NetworkNamePlay"), std::string::npos) << warnings.lines[0];
+    // Neither the refused value nor the older one is read back.
+    EXPECT_FALSE(store.HasKey("NetworkNamePlay"));
+    EXPECT_FALSE(store.HasKey("NetworkNamePlaymh"));
+    EXPECT_EQ(SaveLoadData::LoadData("NetworkNamePlay", true), "");
+    EXPECT_FALSE(SaveLoadData::ProtectedValueProblem(c.value).empty());
+  }
+  EXPECT_EQ(SaveLoadData::ProtectedValueProblem(kWholeAlphabet), "");
+  EXPECT_EQ(SaveLoadData::ProtectedValueProblem(""), "");
+  // Unprotected values are kept as they are.
+  EXPECT_TRUE(SaveLoadData::SaveData("Plain", "a b", false));
+  EXPECT_EQ(SaveLoadData::LoadData("Plain", false), "a b");
+}
+
+TEST_F(StateTest, WritesSayWhenTheStoreCannotKeepThem) {
+  platform::MemoryPreferenceStore unkept("the disk is full");
+  platform::ScopedServices services({&world, &random, &unkept, &device});
+  EXPECT_FALSE(SaveLoadData::SaveData("SaveCoin", "5", true));
+  EXPECT_EQ(SaveLoadData::LoadData("SaveCoin", true), "5");  // the session still has it
+  EXPECT_FALSE(SaveLoadData::DeleteVar("SaveCoin"));
+  EXPECT_FALSE(SaveLoadData::DeleteAllVar());
+  EXPECT_EQ(unkept.FlushError(), "the disk is full");
+}
+
+TEST_F(StateTest, ValuesThatDoNotVerifyAreCountedAndReportedOnce) {
+  SaveLoadData::UseDeviceKey("Ab3dE");
+  SaveLoadData::SaveData("SaveCoin", "4100", true);
+  SaveLoadData::SaveData("SaveKey", "7", true);
+  SaveLoadData::SaveData("SaveSkis", "3", true);
+  store.SetString("SaveKey", "999");  // a hand edit
+
+  SaveLoadData::UseDeviceKey("Q9zzz");  // the store seen from another device
+  WarningCapture warnings;
+  for (const char* key : {"SaveCoin", "SaveKey", "SaveSkis", "SaveMissing"})
+    EXPECT_EQ(SaveLoadData::LoadData(key, true), "") << key;
+  EXPECT_EQ(SaveLoadData::UnverifiedCount(), 3);  // a missing value is no failure
+  SaveLoadData::ReportUnverified();
+  SaveLoadData::ReportUnverified();
+  ASSERT_EQ(warnings.lines.size(), 1u);
+  EXPECT_NE(warnings.lines[0].find("3 saved values do not verify"), std::string::npos)
+      << warnings.lines[0];
+
+  SaveLoadData::UseDeviceKey("Ab3dE");
+  EXPECT_EQ(SaveLoadData::LoadData("SaveCoin", true), "4100");
+  EXPECT_EQ(SaveLoadData::UnverifiedCount(), 0);
+  SaveLoadData::ReportUnverified();
+  EXPECT_EQ(warnings.lines.size(), 1u);  // nothing to say
 }
 
 }  // namespace

@@ -1,185 +1,145 @@
+// Reading clips and controllers from animation files, through the shared JSON reader: every
+// fault of a file is reported, and a file with any fault gives nothing.
 #include "platform/animation/animation_loader.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 
-#include "platform/core/file_util.h"
+#include "platform/core/json_reader.h"
 
 namespace tramvolta::platform {
 
 namespace {
 
-using Json = nlohmann::json;
-
-// Every object may carry a note for the people who edit the file.
-constexpr const char* kCommentKey = "comment";
-// Names from a file are echoed in messages; a hostile one must not flood the log.
-constexpr std::size_t kMaxEchoedName = 40;
-
-std::string Number(double value) {
+std::string Number(float value) {
   char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value));
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
 }
 
-// A name from the file, quoted, cut short and with control characters made visible.
-std::string Quote(std::string_view name) {
-  std::string out = "\"";
-  for (std::size_t i = 0; i < name.size() && i < kMaxEchoedName; ++i) {
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    out += c < 0x20 || c == 0x7f ? '?' : name[i];
-  }
-  if (name.size() > kMaxEchoedName) out += "...";
-  return out + "\"";
+// The problems of a file, one a line, as the loader's callers take them.
+std::string ErrorText(const JsonProblems& problems) {
+  std::string text;
+  for (const std::string& line : problems.Messages())
+    text += (text.empty() ? "" : "\n") + line;
+  return text;
 }
 
-std::string Member(const std::string& place, std::string_view key) {
-  return place.empty() ? std::string(key) : place + "." + std::string(key);
+// An optional array: nothing, unreported, when the key is absent.
+std::vector<JsonValue> OptionalList(const JsonValue& value) {
+  if (!value.Present()) return {};
+  return value.Elements().value_or(std::vector<JsonValue>{});
 }
 
-std::string Element(const std::string& place, std::string_view key, std::size_t index) {
-  return Member(place, key) + "[" + std::to_string(index) + "]";
+// A required array with at least one element.
+std::vector<JsonValue> NonEmptyList(const JsonValue& value) {
+  if (value.IsArray()) {
+    std::vector<JsonValue> list = *value.Elements();
+    if (!list.empty()) return list;
+  }
+  value.Fail("a non-empty array");
+  return {};
 }
 
-// Collects the first fault; every check after it is a no-op that reports failure.
-class Checker {
- public:
-  bool Fail(const std::string& place, const std::string& what) {
-    if (error_.empty()) error_ = place.empty() ? what : place + ": " + what;
-    return false;
+void ReadWrap(const JsonValue& value, WrapMode& out) {
+  if (!value.Present()) return;
+  std::optional<std::string> text = value.IsString() ? value.String() : std::nullopt;
+  if (text == "once") {
+    out = WrapMode::once;
+  } else if (text == "loop") {
+    out = WrapMode::loop;
+  } else {
+    value.Fail("\"once\" or \"loop\"");
   }
-  const std::string& Error() const { return error_; }
+}
 
-  bool Object(const Json& node, const std::string& place) {
-    return node.is_object() || Fail(place, "expected an object");
+// A time within a clip; `length` is unknown when the clip's own was refused.
+std::optional<float> ReadTime(const JsonValue& value, std::optional<float> length) {
+  std::optional<float> time = value.Float();
+  if (time && (*time < 0 || (length && *time > *length))) {
+    value.Fail(length ? "a time from 0 to the clip's length " + Number(*length)
+                      : std::string("a time of at least 0"));
+    return std::nullopt;
   }
-
-  bool OnlyKeys(const Json& object, const std::string& place,
-                std::initializer_list<std::string_view> keys) {
-    for (const auto& item : object.items()) {
-      const std::string& key = item.key();
-      if (key == kCommentKey) continue;
-      if (std::find(keys.begin(), keys.end(), key) == keys.end())
-        return Fail(place, "unknown key " + Quote(key));
-    }
-    return true;
-  }
-
-  // A number that fits a float; `present` tells whether the key was there at all.
-  bool Number(const Json& object, const std::string& place, std::string_view key, double& out,
-              bool required, bool* present = nullptr) {
-    auto at = object.find(key);
-    if (present != nullptr) *present = at != object.end();
-    if (at == object.end()) {
-      return !required || Fail(place, "expected a number for " + std::string(key));
-    }
-    if (!at->is_number()) return Fail(place, "expected a number for " + std::string(key));
-    out = at->get<double>();
-    if (!std::isfinite(out) || std::fabs(out) > std::numeric_limits<float>::max())
-      return Fail(place, "expected a number within the range of a float for " + std::string(key));
-    return true;
-  }
-
-  bool String(const Json& object, const std::string& place, std::string_view key, std::string& out,
-              bool required, bool nonEmpty) {
-    auto at = object.find(key);
-    const char* what = nonEmpty ? "expected a non-empty string for " : "expected a string for ";
-    if (at == object.end()) return !required || Fail(place, what + std::string(key));
-    if (!at->is_string()) return Fail(place, what + std::string(key));
-    out = at->get<std::string>();
-    return !(nonEmpty && out.empty()) || Fail(place, what + std::string(key));
-  }
-
-  // An optional array; `out` is null when the key is absent.
-  bool Array(const Json& object, const std::string& place, std::string_view key, const Json*& out,
-             bool required, bool nonEmpty) {
-    out = nullptr;
-    auto at = object.find(key);
-    const char* what = nonEmpty ? "expected a non-empty array for " : "expected an array for ";
-    if (at == object.end()) return !required || Fail(place, what + std::string(key));
-    if (!at->is_array() || (nonEmpty && at->empty())) return Fail(place, what + std::string(key));
-    out = &*at;
-    return true;
-  }
-
-  bool Wrap(const Json& object, const std::string& place, WrapMode& out) {
-    std::string text;
-    bool present = object.contains("wrap");
-    if (!String(object, place, "wrap", text, false, false)) return false;
-    if (!present) return true;
-    if (text == "once") {
-      out = WrapMode::once;
-    } else if (text == "loop") {
-      out = WrapMode::loop;
-    } else {
-      return Fail(place, "expected \"once\" or \"loop\" for wrap");
-    }
-    return true;
-  }
-
- private:
-  std::string error_;
-};
+  return time;
+}
 
 // ---------------------------------------------------------------- clips
 
-bool ReadVector(Checker& c, const Json& key, const std::string& place, std::size_t count,
-                float* out) {
-  auto found = key.find("value");
-  const Json* value = found != key.end() ? &*found : nullptr;
-  bool shaped = value != nullptr && value->is_array() && value->size() == count;
-  for (std::size_t i = 0; shaped && i < count; ++i) {
-    const Json& n = (*value)[i];
-    shaped = n.is_number() && std::isfinite(n.get<double>()) &&
-             std::fabs(n.get<double>()) <= std::numeric_limits<float>::max();
-    if (shaped) out[i] = n.get<float>();
+bool ReadNumbers(const JsonValue& value, std::size_t count, float* out) {
+  std::optional<std::vector<JsonValue>> list;
+  if (value.IsArray()) list = value.Elements();
+  if (!list || list->size() != count)
+    return value.Fail("an array of " + std::to_string(count) + " numbers");
+  bool ok = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::optional<float> n = (*list)[i].Float();
+    ok = ok && n.has_value();
+    out[i] = n.value_or(0);
   }
-  if (!shaped)
-    return c.Fail(place, "expected an array of " + std::to_string(count) + " numbers for value");
+  return ok;
+}
+
+bool ReadVector3(const JsonValue& value, Vector3& v) {
+  float f[3];
+  if (!ReadNumbers(value, 3, f)) return false;
+  v = {f[0], f[1], f[2]};
   return true;
+}
+
+bool ReadQuaternion(const JsonValue& value, Quaternion& q) {
+  float f[4];
+  if (!ReadNumbers(value, 4, f)) return false;
+  q = {f[0], f[1], f[2], f[3]};
+  if (q.x == 0 && q.y == 0 && q.z == 0 && q.w == 0)
+    return value.Fail("a quaternion that is not all 0");
+  q = q.Normalized();
+  return true;
+}
+
+bool ReadFlag(const JsonValue& value, bool& b) {
+  std::optional<bool> flag = value.Bool();
+  b = flag.value_or(false);
+  return flag.has_value();
 }
 
 template <class Value, class Read>
-bool ReadKeys(Checker& c, const Json& keys, const std::string& place, float length,
+void ReadKeys(const std::vector<JsonValue>& keys, std::optional<float> length,
               std::vector<Keyframe<Value>>& out, Read read) {
-  for (std::size_t k = 0; k < keys.size(); ++k) {
-    const std::string at = Element(place, "keys", k);
-    const Json& key = keys[k];
-    if (!c.Object(key, at) || !c.OnlyKeys(key, at, {"time", "value"})) return false;
-    double time = 0;
-    if (!c.Number(key, at, "time", time, true)) return false;
-    if (time < 0 || time > length)
-      return c.Fail(at,
-                    "expected a time from 0 to the clip's length " + Number(length) + " for time");
-    if (!out.empty() && !(static_cast<float>(time) > out.back().time))
-      return c.Fail(at, "expected a time later than the previous key's " + Number(out.back().time) +
-                            " for time");
+  for (const JsonValue& value : keys) {
+    JsonObject key = value.Object();
+    if (!key.Valid()) continue;
+    JsonValue timeValue = key.Get("time");
     Keyframe<Value> frame;
-    frame.time = static_cast<float>(time);
-    if (!read(key, at, frame.value)) return false;
-    out.push_back(frame);
+    bool timeRead = false;
+    if (std::optional<float> time = ReadTime(timeValue, length)) {
+      frame.time = *time;
+      timeRead = out.empty() || frame.time > out.back().time ||
+                 timeValue.Fail("a time later than the previous key's " + Number(out.back().time));
+    }
+    bool valueRead = read(key.Get("value"), frame.value);
+    if (timeRead && valueRead) out.push_back(frame);
   }
-  return true;
 }
 
-bool ReadTrack(Checker& c, const Json& track, const std::string& place, AnimationClip& clip,
+constexpr const char* kProperties = R"("position", "rotation", "euler", "scale" or "active")";
+
+void ReadTrack(const JsonValue& value, std::optional<float> length, AnimationClip& clip,
                std::map<std::string, std::size_t>& bonesByPath) {
-  if (!c.Object(track, place) || !c.OnlyKeys(track, place, {"path", "property", "keys"}))
-    return false;
-  std::string path, property;
-  const Json* keys = nullptr;
-  if (!c.String(track, place, "path", path, false, false) ||
-      !c.String(track, place, "property", property, true, true) ||
-      !c.Array(track, place, "keys", keys, true, true))
-    return false;
+  JsonObject track = value.Object();
+  if (!track.Valid()) return;
+  std::string path;
+  if (JsonValue v = track.Get("path"); v.Present()) path = v.String().value_or("");
+  JsonValue propertyValue = track.Get("property");
+  std::optional<std::string> property = propertyValue.NonEmptyString();
+  std::vector<JsonValue> keys = NonEmptyList(track.Get("keys"));
+  if (!property) return;
 
   auto [entry, added] = bonesByPath.emplace(path, clip.bones.size());
   if (added) {
@@ -187,123 +147,97 @@ bool ReadTrack(Checker& c, const Json& track, const std::string& place, Animatio
     clip.bones.back().path = path;
   }
   BoneCurves& bone = clip.bones[entry->second];
-  auto once = [&](bool taken) {
-    return !taken || c.Fail(place, "expected one " + property + " track per path; " + Quote(path) +
-                                       " has one already");
+  // One curve per property and path: a second would silently win over the first.
+  auto once = [&](bool taken, const std::string& what) {
+    if (taken)
+      value.Report("expected one " + what + " track per path, found a second one for " +
+                   QuoteForMessage(path));
+    return !taken;
   };
-  auto readVector3 = [&](const Json& key, const std::string& at, Vector3& v) {
-    float f[3];
-    if (!ReadVector(c, key, at, 3, f)) return false;
-    v = {f[0], f[1], f[2]};
-    return true;
-  };
-  const float length = clip.length;
 
-  if (property == "position") {
-    return once(!bone.position.empty()) &&
-           ReadKeys(c, *keys, place, length, bone.position, readVector3);
-  }
-  if (property == "scale") {
-    return once(!bone.scale.empty()) && ReadKeys(c, *keys, place, length, bone.scale, readVector3);
-  }
-  if (property == "rotation" || property == "euler") {
-    if (!bone.rotation.empty() || !bone.euler.empty())
-      return c.Fail(place, "expected one rotation or euler track per path; " + Quote(path) +
-                               " has one already");
-    if (property == "euler") return ReadKeys(c, *keys, place, length, bone.euler, readVector3);
-    return ReadKeys(c, *keys, place, length, bone.rotation,
-                    [&](const Json& key, const std::string& at, Quaternion& q) {
-                      float f[4];
-                      if (!ReadVector(c, key, at, 4, f)) return false;
-                      q = {f[0], f[1], f[2], f[3]};
-                      if (q.x == 0 && q.y == 0 && q.z == 0 && q.w == 0)
-                        return c.Fail(at, "expected a quaternion that is not all 0 for value");
-                      q = q.Normalized();
-                      return true;
-                    });
-  }
-  if (property == "active") {
-    return once(!bone.active.empty()) &&
-           ReadKeys(c, *keys, place, length, bone.active,
-                    [&](const Json& key, const std::string& at, bool& b) {
-                      auto value = key.find("value");
-                      if (value == key.end() || !value->is_boolean())
-                        return c.Fail(at, "expected true or false for value");
-                      b = value->get<bool>();
-                      return true;
-                    });
-  }
-  return c.Fail(place,
-                "expected \"position\", \"rotation\", \"euler\", \"scale\" or \"active\" for "
-                "property");
-}
-
-bool ReadEvent(Checker& c, const Json& event, const std::string& place, AnimationClip& clip) {
-  if (!c.Object(event, place) || !c.OnlyKeys(event, place, {"time", "routine", "arg"}))
-    return false;
-  AnimationEvent e;
-  double time = 0;
-  if (!c.Number(event, place, "time", time, true) ||
-      !c.String(event, place, "routine", e.routine, true, true))
-    return false;
-  if (time < 0 || time > clip.length)
-    return c.Fail(
-        place, "expected a time from 0 to the clip's length " + Number(clip.length) + " for time");
-  e.time = static_cast<float>(time);
-  if (auto arg = event.find("arg"); arg != event.end()) {
-    if (arg->is_string()) {
-      e.arg = arg->get<std::string>();
-    } else if (arg->is_boolean()) {
-      e.arg = arg->get<bool>();
-    } else if (arg->is_number_integer()) {
-      // Read as a wide integer first: a huge one must be refused, not wrapped.
-      bool fits = arg->is_number_unsigned()
-                      ? arg->get<std::uint64_t>() <=
-                            static_cast<std::uint64_t>(std::numeric_limits<int>::max())
-                      : arg->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                            arg->get<std::int64_t>() <= std::numeric_limits<int>::max();
-      if (!fits) return c.Fail(place, "expected a whole number within 32 bits for arg");
-      e.arg = static_cast<int>(arg->get<std::int64_t>());
-    } else if (arg->is_number_float()) {
-      double value = 0;
-      if (!c.Number(event, place, "arg", value, true)) return false;
-      e.arg = static_cast<float>(value);
+  if (*property == "position") {
+    if (once(!bone.position.empty(), "position"))
+      ReadKeys(keys, length, bone.position, ReadVector3);
+  } else if (*property == "scale") {
+    if (once(!bone.scale.empty(), "scale")) ReadKeys(keys, length, bone.scale, ReadVector3);
+  } else if (*property == "rotation" || *property == "euler") {
+    if (!once(!bone.rotation.empty() || !bone.euler.empty(), "rotation or euler")) return;
+    if (*property == "euler") {
+      ReadKeys(keys, length, bone.euler, ReadVector3);
     } else {
-      return c.Fail(place, "expected a string, a number or true or false for arg");
+      ReadKeys(keys, length, bone.rotation, ReadQuaternion);
     }
+  } else if (*property == "active") {
+    if (once(!bone.active.empty(), "active")) ReadKeys(keys, length, bone.active, ReadFlag);
+  } else {
+    propertyValue.Fail(kProperties);
   }
-  clip.events.push_back(std::move(e));
-  return true;
 }
 
-bool ReadClip(Checker& c, const Json& node, const std::string& place, AnimationClip& clip) {
-  if (!c.Object(node, place) ||
-      !c.OnlyKeys(node, place, {"name", "length", "wrap", "tracks", "events"}))
-    return false;
-  double length = 0;
-  const Json* tracks = nullptr;
-  const Json* events = nullptr;
-  if (!c.String(node, place, "name", clip.name, true, true) ||
-      !c.Number(node, place, "length", length, true))
-    return false;
-  if (!(length > 0)) return c.Fail(place, "expected a number above 0 for length");
-  clip.length = static_cast<float>(length);
-  if (!c.Wrap(node, place, clip.wrapMode) ||
-      !c.Array(node, place, "tracks", tracks, false, false) ||
-      !c.Array(node, place, "events", events, false, false))
-    return false;
+void ReadEventArg(const JsonValue& value, MessageArg& arg) {
+  if (value.IsString()) {
+    arg = *value.String();
+  } else if (value.IsBool()) {
+    arg = *value.Bool();
+  } else if (value.IsNumber()) {
+    std::optional<double> number = value.Double();
+    if (!number) return;
+    // A whole number goes to routines that take an int (and converts for those taking a
+    // float); one past 32 bits would wrap, so it is refused.
+    if (std::floor(*number) == *number) {
+      if (*number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max()) {
+        value.Fail("a whole number within 32 bits");
+        return;
+      }
+      arg = static_cast<int>(*number);
+    } else if (std::optional<float> f = value.Float()) {
+      arg = *f;
+    }
+  } else {
+    value.Fail("a string, a number or true or false");
+  }
+}
+
+void ReadEvent(const JsonValue& value, std::optional<float> length, AnimationClip& clip) {
+  JsonObject event = value.Object();
+  if (!event.Valid()) return;
+  AnimationEvent e;
+  std::optional<float> time = ReadTime(event.Get("time"), length);
+  std::optional<std::string> routine = event.Get("routine").NonEmptyString();
+  if (JsonValue arg = event.Get("arg"); arg.Present()) ReadEventArg(arg, e.arg);
+  if (!time || !routine) return;
+  e.time = *time;
+  e.routine = std::move(*routine);
+  clip.events.push_back(std::move(e));
+}
+
+std::shared_ptr<AnimationClip> ReadClip(const JsonValue& value, const AnimationLibrary& file) {
+  JsonObject object = value.Object();
+  if (!object.Valid()) return nullptr;
+  auto clip = std::make_shared<AnimationClip>();
+  JsonValue nameValue = object.Get("name");
+  if (std::optional<std::string> name = nameValue.NonEmptyString()) {
+    if (file.Clip(*name)) nameValue.Fail("a name no other clip of the file has");
+    clip->name = std::move(*name);
+  }
+  JsonValue lengthValue = object.Get("length");
+  std::optional<float> length = lengthValue.Float();
+  if (length && !(*length > 0)) {
+    lengthValue.Fail("a number above 0");
+    length.reset();
+  }
+  clip->length = length.value_or(0);
+  ReadWrap(object.Get("wrap"), clip->wrapMode);
   std::map<std::string, std::size_t> bonesByPath;
-  for (std::size_t i = 0; tracks != nullptr && i < tracks->size(); ++i) {
-    if (!ReadTrack(c, (*tracks)[i], Element(place, "tracks", i), clip, bonesByPath)) return false;
-  }
-  for (std::size_t i = 0; events != nullptr && i < events->size(); ++i) {
-    if (!ReadEvent(c, (*events)[i], Element(place, "events", i), clip)) return false;
-  }
+  for (const JsonValue& track : OptionalList(object.Get("tracks")))
+    ReadTrack(track, length, *clip, bonesByPath);
+  for (const JsonValue& event : OptionalList(object.Get("events")))
+    ReadEvent(event, length, *clip);
   // Players meet events in time order; those at the same time keep the file's order.
   std::stable_sort(
-      clip.events.begin(), clip.events.end(),
+      clip->events.begin(), clip->events.end(),
       [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
-  return true;
+  return clip;
 }
 
 // ---------------------------------------------------------------- controllers
@@ -318,170 +252,161 @@ struct ClipNames {
   }
 };
 
-bool ReadTransition(Checker& c, const Json& node, const std::string& place,
-                    const AnimatorController& controller, const AnimatorLayer& layer,
-                    bool fromAnyState, AnimatorTransition& t) {
-  if (!c.Object(node, place) || !c.OnlyKeys(node, place, {"to", "trigger", "exitTime"}))
-    return false;
-  std::string to;
-  double exitTime = 0;
-  bool hasExitTime = false;
-  if (!c.String(node, place, "to", to, true, true) ||
-      !c.String(node, place, "trigger", t.trigger, false, true) ||
-      !c.Number(node, place, "exitTime", exitTime, false, &hasExitTime))
-    return false;
-  t.target = layer.FindState(to);
-  if (t.target < 0)
-    return c.Fail(place, "expected the name of a state of this layer for to, not " + Quote(to));
-  if (!t.trigger.empty() && controller.FindTrigger(t.trigger) < 0)
-    return c.Fail(
-        place, "expected a trigger the controller declares for trigger, not " + Quote(t.trigger));
+void ReadTransition(const JsonValue& value, const AnimatorController& controller,
+                    const AnimatorLayer& layer, bool fromAnyState, AnimatorTransition& t) {
+  JsonObject object = value.Object();
+  if (!object.Valid()) return;
+  JsonValue toValue = object.Get("to");
+  if (std::optional<std::string> to = toValue.NonEmptyString()) {
+    t.target = layer.FindState(*to);
+    if (t.target < 0) toValue.Fail("the name of a state of this layer");
+  }
+  JsonValue triggerValue = object.Get("trigger");
+  if (triggerValue.Present()) {
+    t.trigger = triggerValue.NonEmptyString().value_or("");
+    if (!t.trigger.empty() && controller.FindTrigger(t.trigger) < 0)
+      triggerValue.Fail("a trigger the controller declares");
+  }
+  JsonValue exitTimeValue = object.Get("exitTime");
   if (fromAnyState) {
-    if (t.trigger.empty()) return c.Fail(place, "expected a trigger for trigger");
-    if (hasExitTime) return c.Fail(place, "expected no exitTime in a transition from any state");
-    return true;
+    // Any state means every frame: with no trigger it would fire at once, over and over.
+    if (!triggerValue.Present()) triggerValue.Fail("a trigger in a transition from any state");
+    if (exitTimeValue.Present()) exitTimeValue.Fail("no exitTime in a transition from any state");
+    return;
   }
-  if (hasExitTime) {
-    if (exitTime < 0) return c.Fail(place, "expected a number of at least 0 for exitTime");
-    t.exitTime = static_cast<float>(exitTime);
-  }
-  if (t.trigger.empty() && !hasExitTime)
-    return c.Fail(place, "expected a trigger, an exitTime or both");
-  return true;
-}
-
-bool ReadState(Checker& c, const Json& node, const std::string& place, const ClipNames& clips,
-               AnimatorState& state) {
-  if (!c.Object(node, place) ||
-      !c.OnlyKeys(node, place, {"name", "clip", "speed", "wrap", "transitions"}))
-    return false;
-  std::string clipName;
-  double speed = 1;
-  const Json* transitions = nullptr;
-  if (!c.String(node, place, "name", state.name, true, true) ||
-      !c.String(node, place, "clip", clipName, false, true) ||
-      !c.Number(node, place, "speed", speed, false) ||
-      !c.Array(node, place, "transitions", transitions, false, false))
-    return false;
-  if (speed < 0) return c.Fail(place, "expected a number of at least 0 for speed");
-  state.speed = static_cast<float>(speed);
-  if (!clipName.empty()) {
-    state.clip = clips.Find(clipName);
-    if (!state.clip)
-      return c.Fail(place, "expected the name of a loaded clip for clip, not " + Quote(clipName));
-    state.wrapMode = state.clip->wrapMode;
-  }
-  return c.Wrap(node, place, state.wrapMode);
-}
-
-bool ReadLayer(Checker& c, const Json& node, const std::string& place, const ClipNames& clips,
-               AnimatorController& controller, AnimatorLayer& layer) {
-  if (!c.Object(node, place) || !c.OnlyKeys(node, place, {"name", "default", "states", "anyState"}))
-    return false;
-  std::string defaultName;
-  const Json* states = nullptr;
-  const Json* anyState = nullptr;
-  if (!c.String(node, place, "name", layer.name, false, false) ||
-      !c.String(node, place, "default", defaultName, false, true) ||
-      !c.Array(node, place, "states", states, true, true) ||
-      !c.Array(node, place, "anyState", anyState, false, false))
-    return false;
-  // All states first: transitions may lead to states further down.
-  for (std::size_t i = 0; i < states->size(); ++i) {
-    const std::string at = Element(place, "states", i);
-    AnimatorState state;
-    if (!ReadState(c, (*states)[i], at, clips, state)) return false;
-    if (layer.FindState(state.name) >= 0)
-      return c.Fail(at,
-                    "expected a name no other state of the layer has, not " + Quote(state.name));
-    layer.states.push_back(std::move(state));
-  }
-  for (std::size_t i = 0; i < states->size(); ++i) {
-    const std::string at = Element(place, "states", i);
-    const Json* transitions = nullptr;
-    c.Array((*states)[i], at, "transitions", transitions, false, false);
-    for (std::size_t j = 0; transitions != nullptr && j < transitions->size(); ++j) {
-      AnimatorTransition t;
-      if (!ReadTransition(c, (*transitions)[j], Element(at, "transitions", j), controller, layer,
-                          false, t))
-        return false;
-      layer.states[i].transitions.push_back(std::move(t));
+  std::optional<float> exitTime;
+  if (exitTimeValue.Present()) exitTime = exitTimeValue.Float();
+  if (exitTime) {
+    if (*exitTime < 0) {
+      exitTimeValue.Fail("a number of at least 0");
+    } else {
+      t.exitTime = *exitTime;
     }
   }
-  for (std::size_t j = 0; anyState != nullptr && j < anyState->size(); ++j) {
-    AnimatorTransition t;
-    if (!ReadTransition(c, (*anyState)[j], Element(place, "anyState", j), controller, layer, true,
-                        t))
-      return false;
-    layer.anyState.push_back(std::move(t));
-  }
-  if (!defaultName.empty()) {
-    layer.defaultState = layer.FindState(defaultName);
-    if (layer.defaultState < 0)
-      return c.Fail(place, "expected the name of a state of this layer for default, not " +
-                               Quote(defaultName));
-  }
-  return true;
+  if (!triggerValue.Present() && !exitTimeValue.Present())
+    value.Report("expected a trigger, an exitTime or both, found neither");
 }
 
-bool ReadController(Checker& c, const Json& node, const std::string& place, const ClipNames& clips,
-                    AnimatorController& controller) {
-  if (!c.Object(node, place) || !c.OnlyKeys(node, place, {"name", "triggers", "layers"}))
-    return false;
-  const Json* triggers = nullptr;
-  const Json* layers = nullptr;
-  if (!c.String(node, place, "name", controller.name, true, true) ||
-      !c.Array(node, place, "triggers", triggers, false, false) ||
-      !c.Array(node, place, "layers", layers, true, true))
-    return false;
-  for (std::size_t i = 0; triggers != nullptr && i < triggers->size(); ++i) {
-    const Json& trigger = (*triggers)[i];
-    const std::string at = Element(place, "triggers", i);
-    if (!trigger.is_string() || trigger.get_ref<const std::string&>().empty())
-      return c.Fail(at, "expected a non-empty string");
-    const std::string& name = trigger.get_ref<const std::string&>();
-    if (controller.FindTrigger(name) >= 0)
-      return c.Fail(at, "expected a trigger not declared before, not " + Quote(name));
-    controller.triggers.push_back(name);
+// Reads a state's own fields; its transitions are read once every state of the layer is
+// known, since they may lead to states further down.
+JsonValue ReadState(const JsonValue& value, const ClipNames& clips, AnimatorLayer& layer,
+                    AnimatorState& state) {
+  JsonObject object = value.Object();
+  if (!object.Valid()) return object.Get("transitions");
+  JsonValue nameValue = object.Get("name");
+  if (std::optional<std::string> name = nameValue.NonEmptyString()) {
+    if (layer.FindState(*name) >= 0) nameValue.Fail("a name no other state of the layer has");
+    state.name = std::move(*name);
   }
-  for (std::size_t i = 0; i < layers->size(); ++i) {
+  if (JsonValue clipValue = object.Get("clip"); clipValue.Present()) {
+    if (std::optional<std::string> clipName = clipValue.NonEmptyString()) {
+      state.clip = clips.Find(*clipName);
+      if (state.clip) {
+        state.wrapMode = state.clip->wrapMode;
+      } else {
+        clipValue.Fail("the name of a loaded clip");
+      }
+    }
+  }
+  if (JsonValue speedValue = object.Get("speed"); speedValue.Present()) {
+    if (std::optional<float> speed = speedValue.Float()) {
+      if (*speed < 0) {
+        speedValue.Fail("a number of at least 0");
+      } else {
+        state.speed = *speed;
+      }
+    }
+  }
+  ReadWrap(object.Get("wrap"), state.wrapMode);
+  return object.Get("transitions");
+}
+
+void ReadLayer(const JsonValue& value, const ClipNames& clips, const AnimatorController& controller,
+               AnimatorLayer& layer) {
+  JsonObject object = value.Object();
+  if (!object.Valid()) return;
+  if (JsonValue v = object.Get("name"); v.Present()) layer.name = v.String().value_or("");
+  JsonValue defaultValue = object.Get("default");
+  std::vector<JsonValue> transitions;
+  for (const JsonValue& stateValue : NonEmptyList(object.Get("states"))) {
+    AnimatorState state;
+    transitions.push_back(ReadState(stateValue, clips, layer, state));
+    // Kept even when refused, so that the indices of the states stay those of the file.
+    layer.states.push_back(std::move(state));
+  }
+  for (std::size_t i = 0; i < transitions.size(); ++i) {
+    for (const JsonValue& t : OptionalList(transitions[i])) {
+      AnimatorTransition transition;
+      ReadTransition(t, controller, layer, false, transition);
+      layer.states[i].transitions.push_back(std::move(transition));
+    }
+  }
+  for (const JsonValue& t : OptionalList(object.Get("anyState"))) {
+    AnimatorTransition transition;
+    ReadTransition(t, controller, layer, true, transition);
+    layer.anyState.push_back(std::move(transition));
+  }
+  if (defaultValue.Present()) {
+    if (std::optional<std::string> name = defaultValue.NonEmptyString()) {
+      layer.defaultState = layer.FindState(*name);
+      if (layer.defaultState < 0) defaultValue.Fail("the name of a state of this layer");
+    }
+  }
+}
+
+std::shared_ptr<AnimatorController> ReadController(const JsonValue& value, const ClipNames& clips) {
+  JsonObject object = value.Object();
+  if (!object.Valid()) return nullptr;
+  auto controller = std::make_shared<AnimatorController>();
+  JsonValue nameValue = object.Get("name");
+  if (std::optional<std::string> name = nameValue.NonEmptyString()) {
+    if (clips.file.Controller(*name)) nameValue.Fail("a name no other controller of the file has");
+    controller->name = std::move(*name);
+  }
+  for (const JsonValue& trigger : OptionalList(object.Get("triggers"))) {
+    std::optional<std::string> name = trigger.NonEmptyString();
+    if (!name) continue;
+    if (controller->FindTrigger(*name) >= 0) {
+      trigger.Fail("a trigger not declared before");
+      continue;
+    }
+    controller->triggers.push_back(std::move(*name));
+  }
+  for (const JsonValue& layerValue : NonEmptyList(object.Get("layers"))) {
     AnimatorLayer layer;
-    if (!ReadLayer(c, (*layers)[i], Element(place, "layers", i), clips, controller, layer))
-      return false;
-    controller.layers.push_back(std::move(layer));
+    ReadLayer(layerValue, clips, *controller, layer);
+    controller->layers.push_back(std::move(layer));
   }
-  return true;
+  return controller;
 }
 
 // ---------------------------------------------------------------- the file
 
-bool ReadRoot(Checker& c, const Json& root, const AnimationLibrary* known,
-              AnimationLibrary& library) {
-  if (!c.Object(root, "") || !c.OnlyKeys(root, "", {"clips", "controllers"})) return false;
-  const Json* clips = nullptr;
-  const Json* controllers = nullptr;
-  if (!c.Array(root, "", "clips", clips, false, false) ||
-      !c.Array(root, "", "controllers", controllers, false, false))
-    return false;
-  for (std::size_t i = 0; clips != nullptr && i < clips->size(); ++i) {
-    const std::string at = Element("", "clips", i);
-    auto clip = std::make_shared<AnimationClip>();
-    if (!ReadClip(c, (*clips)[i], at, *clip)) return false;
-    if (library.Clip(clip->name))
-      return c.Fail(at, "expected a name no other clip of the file has, not " + Quote(clip->name));
-    library.clips.push_back(std::move(clip));
+void ReadFile(const JsonValue& root, const AnimationLibrary* known, AnimationLibrary& library) {
+  JsonObject top = root.Object();
+  if (!top.Valid()) return;
+  // Every clip first: controllers of the file name clips of the file.
+  std::vector<JsonValue> clips = OptionalList(top.Get("clips"));
+  std::vector<JsonValue> controllers = OptionalList(top.Get("controllers"));
+  for (const JsonValue& value : clips) {
+    if (auto clip = ReadClip(value, library)) library.clips.push_back(std::move(clip));
   }
   ClipNames names{library, known};
-  for (std::size_t i = 0; controllers != nullptr && i < controllers->size(); ++i) {
-    const std::string at = Element("", "controllers", i);
-    auto controller = std::make_shared<AnimatorController>();
-    if (!ReadController(c, (*controllers)[i], at, names, *controller)) return false;
-    if (library.Controller(controller->name))
-      return c.Fail(at, "expected a name no other controller of the file has, not " +
-                            Quote(controller->name));
-    library.controllers.push_back(std::move(controller));
+  for (const JsonValue& value : controllers) {
+    if (auto controller = ReadController(value, names))
+      library.controllers.push_back(std::move(controller));
   }
-  return true;
+}
+
+AnimationLoadResult Read(const JsonDocument& document, JsonProblems& problems,
+                         const AnimationLibrary* known) {
+  AnimationLoadResult result;
+  ReadFile(document.Root(problems), known, result.library);
+  if (!problems.Empty()) {
+    result.library = {};
+    result.error = ErrorText(problems);
+  }
+  return result;
 }
 
 }  // namespace
@@ -502,37 +427,18 @@ ResourceRef<AnimatorController> AnimationLibrary::Controller(std::string_view na
 
 AnimationLoadResult ParseAnimationText(std::string_view text, std::string_view source,
                                        const AnimationLibrary* known) {
-  AnimationLoadResult result;
-  const std::string prefix = std::string(source) + ": ";
-  Json root;
-  try {
-    root = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
-    result.error = prefix + LineAndColumn(text, e.byte) + ": expected valid JSON";
-    return result;
-  } catch (const Json::exception&) {
-    // A number too large for any type, which the reader refuses outside its syntax check.
-    result.error = prefix + "expected valid JSON with numbers in range";
-    return result;
-  }
-  Checker checker;
-  if (!ReadRoot(checker, root, known, result.library)) {
-    result.library = {};
-    result.error = prefix + checker.Error();
-  }
-  return result;
+  JsonProblems problems{std::string(source)};
+  JsonDocument document;
+  if (!document.Parse(text, problems)) return {{}, ErrorText(problems)};
+  return Read(document, problems, known);
 }
 
 AnimationLoadResult LoadAnimationFile(const std::filesystem::path& file,
                                       const AnimationLibrary* known) {
-  std::string error;
-  std::optional<std::string> text = ReadSmallFile(file, kMaxAnimationFileBytes, &error);
-  if (!text) {
-    AnimationLoadResult result;
-    result.error = error;  // it names the file
-    return result;
-  }
-  return ParseAnimationText(*text, file.string(), known);
+  JsonProblems problems{file.string()};
+  JsonDocument document;
+  if (!document.Load(file, kMaxAnimationFileBytes, problems)) return {{}, ErrorText(problems)};
+  return Read(document, problems, known);
 }
 
 }  // namespace tramvolta::platform

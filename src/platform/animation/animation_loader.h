@@ -1,8 +1,10 @@
 // Loading of clips and state-machine controllers from JSON files in assets/. Every file is
 // checked against the format (assets/animation/README.md) before anything of it is used; a
-// bad file is refused whole, with its path, the place of the fault and what was expected:
+// bad file is refused whole, with every fault found, each a line with its path, the place of
+// the fault and what was expected:
 //
-//   assets/animation/box.json: clips[0].tracks[2].keys[1]: expected a number for time
+//   assets/animation/box.json: clips[0]/tracks[2]/keys[1]/time: expected a number, found the
+//   string "0.5"
 #pragma once
 
 #include <cstddef>
@@ -27,7 +29,7 @@ struct AnimationLibrary {
 
 struct AnimationLoadResult {
   AnimationLibrary library;  // empty when the file was refused
-  std::string error;         // empty when the file was taken
+  std::string error;         // empty when the file was taken; else one line per fault
   bool Ok() const { return error.empty(); }
 };
 

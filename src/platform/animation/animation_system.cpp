@@ -6,7 +6,6 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
-#include "platform/core/services.h"
 
 namespace tramvolta::platform {
 
@@ -16,8 +15,8 @@ AnimatedBehaviour::~AnimatedBehaviour() {
 
 void AnimatedBehaviour::JoinAnimation(const Behaviour& self) {
   if (system_ != nullptr) return;
-  AnimationSystem* system = Services::Current().animation;
-  if (system == nullptr || &system->GetWorld() != &self.GetWorld()) {
+  AnimationSystem* system = self.GetWorld().Find<AnimationSystem>();
+  if (system == nullptr) {
     Log::Warning("\"" + self.Object().Name() +
                  "\" will not animate: its world has no animation service");
     return;
@@ -29,8 +28,9 @@ void AnimatedBehaviour::LeaveAnimation() {
   if (system_ != nullptr) system_->Leave(*this);
 }
 
-AnimationSystem::AnimationSystem(World& world) : world_(world) {
-  world_.AddFrameService(*this);
+AnimationSystem::AnimationSystem(World& world) : world_(world), link_(world.Provide(*this)) {
+  link_.AddTurn(Phase::animation, "animation",
+                [this] { SampleAnimation(world_.GetTime().deltaTime); });
 }
 
 AnimationSystem::~AnimationSystem() {

@@ -3,8 +3,8 @@
 // clock (a box that counts down while the game clock stands still).
 //
 // Players and machines join it when they become active and enabled and leave when they stop
-// being so; they find it through Services::Current().animation. Sampling depends only on the
-// frame times the world hands over, never on the wall clock.
+// being so; they find it through their world (World::Find). Its turn is the world's
+// animation phase. Sampling depends only on the world's frame times, never on the wall clock.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,12 @@ enum class AnimationUpdateMode {
   scaled,    // the game clock: stands still at time scale 0
   unscaled,  // real time
 };
+
+inline const EnumNames<AnimationUpdateMode>& UpdateModeNames() {
+  static const EnumNames<AnimationUpdateMode> names{{"scaled", AnimationUpdateMode::scaled},
+                                                    {"unscaled", AnimationUpdateMode::unscaled}};
+  return names;
+}
 
 // The part of a clip player or state machine that the service samples.
 class AnimatedBehaviour {
@@ -45,17 +51,17 @@ class AnimatedBehaviour {
   AnimationSystem* system_ = nullptr;
 };
 
-class AnimationSystem final : public FrameService {
+class AnimationSystem final {
  public:
-  // Adds itself to the world's frame services. The world keeps that reference, so the
-  // service must live as long as the world runs frames.
+  // Takes the world's AnimationSystem slot and its turn in the animation phase, until it
+  // ends; world and service may end in either order.
   explicit AnimationSystem(World& world);
-  ~AnimationSystem() override;
+  ~AnimationSystem();
   AnimationSystem(const AnimationSystem&) = delete;
   AnimationSystem& operator=(const AnimationSystem&) = delete;
 
   World& GetWorld() const { return world_; }
-  void SampleAnimation(float deltaTime) override;
+  void SampleAnimation(float deltaTime);
   // How many players and machines are live and sampled.
   std::size_t LiveCount() const;
 
@@ -69,6 +75,7 @@ class AnimationSystem final : public FrameService {
   // sampling, one that leaves is nulled and the list compacted afterwards.
   std::vector<AnimatedBehaviour*> live_;
   bool sampling_ = false;
+  ServiceLink link_;
 };
 
 }  // namespace tramvolta::platform

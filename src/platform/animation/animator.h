@@ -51,6 +51,10 @@ class Animator final : public BehaviourOf<Animator>, public AnimatedBehaviour {
   void ResetToDefault();
 
   static void DeclareRoutines(RoutinesOf<Animator>& routines);
+  static void DeclareFields(FieldsOf<Animator>& f) {
+    f.Add("controller", &Animator::controller).Add("speed", &Animator::speed);
+    f.Add("updateMode", &Animator::updateMode, UpdateModeNames());
+  }
 
   void OnEnabled() override;
   void OnDisabled() override;

@@ -35,8 +35,8 @@ class PoseBinding {
   // A copy looks its bones up afresh: they belong to the original's object.
   PoseBinding() = default;
   PoseBinding(const PoseBinding&) {}
-  PoseBinding& operator=(const PoseBinding&) {
-    Forget();
+  PoseBinding& operator=(const PoseBinding& other) {
+    if (this != &other) Forget();  // its own bones stay valid for itself
     return *this;
   }
 
@@ -53,9 +53,10 @@ class PoseBinding {
 // answer drops the rest of the step and the whole call returns false. The clip is held by
 // value: an event may drop the player's own reference to it.
 template <class StillPlaying>
-bool PlayStep(SceneObject& object, PoseBinding& binding, ResourceRef<AnimationClip> clip,
-              WrapMode wrap, double from, double to, bool includeStart,
-              StillPlaying&& stillPlaying) {
+bool PlayStep(SceneObject& object, PoseBinding& binding,
+              // NOLINTNEXTLINE(performance-unnecessary-value-param): held by value on purpose
+              ResourceRef<AnimationClip> clip, WrapMode wrap, double from, double to,
+              bool includeStart, StillPlaying&& stillPlaying) {
   binding.Apply(object, *clip, static_cast<float>(PoseTime(*clip, wrap, to)));
   if (!stillPlaying()) return false;  // an active-flag key may have switched the object off
   std::vector<const AnimationEvent*> crossed;

@@ -88,6 +88,26 @@ class ClipPlayer final : public BehaviourOf<ClipPlayer>, public AnimatedBehaviou
   const ClipState* Current() const { return current_; }
 
   static void DeclareRoutines(RoutinesOf<ClipPlayer>& routines);
+  // "clips" lists clips by name; each becomes a state under its own name.
+  static void DeclareFields(FieldsOf<ClipPlayer>& f) {
+    f.Add("updateMode", &ClipPlayer::updateMode, UpdateModeNames());
+    f.Add("playOnEnable", &ClipPlayer::playOnEnable);
+    f.AddCustom(
+        "clips",
+        [](ClipPlayer& player, const JsonValue& v, FieldContext& c) {
+          std::vector<ResourceRef<AnimationClip>> clips;
+          FieldCodec<std::vector<ResourceRef<AnimationClip>>>::Read(clips, v, c);
+          for (const auto& clip : clips) {
+            if (clip != nullptr) player.AddClip(clip);
+          }
+        },
+        [](const ClipPlayer& player, JsonWriter& w) {
+          w.BeginArray();
+          for (const auto& state : player.states_)
+            w.String(state->Name());
+          w.EndArray();
+        });
+  }
 
   void OnEnabled() override;
   void OnDisabled() override;
@@ -95,7 +115,7 @@ class ClipPlayer final : public BehaviourOf<ClipPlayer>, public AnimatedBehaviou
  private:
   void Sample(float deltaTime) override;
   AnimationUpdateMode UpdateMode() const override { return updateMode; }
-  void PlayByName(std::string name) { Play(name); }
+  void PlayByName(const std::string& name) { Play(name); }
   void StopAll() { Stop(); }
   void Halt(ClipState& state);
 

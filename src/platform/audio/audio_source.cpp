@@ -7,7 +7,6 @@
 
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
-#include "platform/core/services.h"
 
 namespace tramvolta::platform {
 
@@ -85,7 +84,13 @@ void AudioSource::Play() {
   }
   float offset = std::exchange(startTime_, 0.0f);
   StopVoice();
-  std::shared_ptr<VoicePool> pool = Services::GetAudio().pool_;
+  AudioSystem* audio = GetWorld().Find<AudioSystem>();
+  if (audio == nullptr) {
+    Log::Warning("cannot play \"" + clip_->name + "\" on \"" + Object().Name() +
+                 "\": its world has no audio system");
+    return;
+  }
+  std::shared_ptr<VoicePool> pool = audio->pool_;
   voice_ = pool->Start(clip_, Settings(), offset);
   pool_ = pool;
 }

@@ -49,6 +49,13 @@ class AudioSource final : public BehaviourOf<AudioSource> {
   void Stop();
 
   static void DeclareRoutines(RoutinesOf<AudioSource>& routines);
+  static void DeclareFields(FieldsOf<AudioSource>& f) {
+    f.Add("clip", &AudioSource::Clip, &AudioSource::SetClip);
+    f.Add("pitch", &AudioSource::Pitch, &AudioSource::SetPitch);
+    f.Add("volume", &AudioSource::Volume, &AudioSource::SetVolume);
+    f.Add("loop", &AudioSource::Loop, &AudioSource::SetLoop);
+    f.Add("mute", &AudioSource::Mute, &AudioSource::SetMute);
+  }
   void OnDisabled() override;
   void OnDestroyed() override;
 

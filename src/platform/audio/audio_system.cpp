@@ -26,9 +26,7 @@ AudioSystem::AudioSystem(const AudioSettings& settings) : AudioSystem(OpenOutput
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackEnd> backEnd)
     : pool_(std::make_shared<VoicePool>(backEnd ? std::move(backEnd) : MakeSilentBackEnd(1))) {}
 
-AudioSystem::~AudioSystem() {
-  if (world_ != nullptr) world_->RemoveFrameService(*this);
-}
+AudioSystem::~AudioSystem() = default;
 
 bool AudioSystem::IsSilent() const {
   return pool_->BackEnd().IsSilent();
@@ -47,22 +45,20 @@ std::size_t AudioSystem::PlayingCount() const {
 }
 
 void AudioSystem::AttachTo(World& world) {
-  if (world_ == &world) return;
-  if (world_ != nullptr) {
+  World* current = link_.GetWorld();
+  if (current == &world) return;
+  if (current != nullptr) {
     Log::Warning("the audio system already takes its turn in another world");
     return;
   }
-  world_ = &world;
-  world.AddFrameService(*this);
+  link_ = world.Provide(*this);
+  // The world's clock may be scaled; sound runs on the real one.
+  link_.AddTurn(Phase::audio, "audio",
+                [this, &world] { Update(world.GetTime().unscaledDeltaTime); });
 }
 
 void AudioSystem::Update(float seconds) {
   pool_->Update(seconds);
-}
-
-void AudioSystem::SampleAnimation(float deltaTime) {
-  // The world passes the scaled frame time; sound runs on the real one.
-  Update(world_ != nullptr ? world_->GetTime().unscaledDeltaTime : deltaTime);
 }
 
 }  // namespace tramvolta::platform

@@ -1,12 +1,12 @@
 // The audio service: the output (OpenAL Soft, or silent), its pool of channels, and its turn
 // in the frame. Sounds are played through AudioSource behaviours, which find the service
-// through Services::GetAudio().
+// through their world (World::Find).
 //
-// Its turn: the app attaches it to the world (AttachTo), which then gives it a turn every
-// frame after the frame hooks, as a FrameService. In that turn playback moves on by the
-// frame's real (unscaled) time, as a sound card's would while the game is paused, and the
-// channels of sounds that have ended are taken back. A program without a world calls Update
-// itself once a frame.
+// Its turn: the app attaches it to the world (AttachTo), which gives it the world's
+// AudioSystem slot and a turn in the audio phase of every frame. In that turn playback moves
+// on by the frame's real (unscaled) time, as a sound card's would while the game is paused,
+// and the channels of sounds that have ended are taken back. A program without a world calls
+// Update itself once a frame.
 #pragma once
 
 #include <cstddef>
@@ -31,14 +31,14 @@ struct AudioSettings {
   int channelCount = 32;  // how many sounds can play at once
 };
 
-class AudioSystem : public FrameService {
+class AudioSystem {
  public:
   // Opens the output the settings ask for. When OpenAL cannot open one, the system is silent
   // and says so with one warning.
   explicit AudioSystem(const AudioSettings& settings = {});
   // Plays through the given back end (tests; other outputs).
   explicit AudioSystem(std::unique_ptr<AudioBackEnd> backEnd);
-  ~AudioSystem() override;
+  ~AudioSystem();
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
 
@@ -47,8 +47,8 @@ class AudioSystem : public FrameService {
   int ChannelCount() const;
   std::size_t PlayingCount() const;
 
-  // Takes a turn in every frame of `world` (one world only) until the system goes; the world
-  // must outlive it.
+  // Takes a turn in every frame of `world` (one world only) until the system goes; world and
+  // system may end in either order.
   void AttachTo(World& world);
   // `seconds` of real time have passed since the previous update.
   void Update(float seconds);
@@ -56,12 +56,10 @@ class AudioSystem : public FrameService {
  private:
   friend class AudioSource;
 
-  void SampleAnimation(float deltaTime) override;
-
   // Shared with the sources, which hold it weakly: a source that outlives the system (the
   // world is torn down after it) finds it gone instead of calling into freed memory.
   std::shared_ptr<VoicePool> pool_;
-  World* world_ = nullptr;
+  ServiceLink link_;
 };
 
 }  // namespace tramvolta::platform

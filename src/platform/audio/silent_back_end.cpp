@@ -101,7 +101,9 @@ class SilentBackEnd : public AudioBackEnd {
 
   static double FrameCount(const AudioClip& clip) {
     if (clip.sampleRate <= 0 || clip.channels <= 0) return 0;
-    return static_cast<double>(clip.samples.size() / static_cast<std::size_t>(clip.channels));
+    // A trailing part of a frame is not a frame, so the division is a whole one.
+    std::size_t whole = clip.samples.size() / static_cast<std::size_t>(clip.channels);
+    return static_cast<double>(whole);
   }
 
   // Channels come from the voice pool, which only hands out ones that exist.

@@ -1,21 +1,19 @@
-// Reading sound recipes from JSON. Every key is checked: an unknown one is refused too, since
-// a misspelt "atack" would otherwise be a silent default.
+// Reading sound recipes from JSON through the shared reader. Every key is checked: an unknown
+// one is refused too, since a misspelt "atack" would otherwise be a silent default. Every fault
+// of a file is reported, one a line.
 #include "platform/audio/sound_recipe.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <initializer_list>
 #include <limits>
-#include <nlohmann/json.hpp>
+#include <utility>
 
-#include "platform/core/file_util.h"
+#include "platform/core/json_reader.h"
 
 namespace tramvolta::platform {
 
 namespace {
-
-using Json = nlohmann::json;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kMaxFrequency = 20000;
@@ -51,14 +49,6 @@ const Range kPositiveSeconds{0, kInfinity, true};
 const Range kLevel{0, 1};
 const Range kFrequency{1, kMaxFrequency};
 
-std::string Child(const std::string& place, std::string_view key) {
-  return place.empty() ? std::string(key) : place + "." + std::string(key);
-}
-
-std::string Item(const std::string& place, std::size_t index) {
-  return place + "[" + std::to_string(index) + "]";
-}
-
 // "A4" is 440 Hz; sharps with '#', flats with 'b', octaves 0 to 9.
 std::optional<double> NoteFrequency(std::string_view name) {
   static constexpr int kSemitoneOfLetter[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
@@ -75,199 +65,73 @@ std::optional<double> NoteFrequency(std::string_view name) {
   return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
 
+std::string ErrorText(const JsonProblems& problems) {
+  std::string text;
+  for (const std::string& line : problems.Messages())
+    text += (text.empty() ? "" : "\n") + line;
+  return text;
+}
+
+// A number within `range`; nothing, reported, when it is not one.
+std::optional<double> ReadNumber(const JsonValue& value, const Range& range) {
+  if (!value.IsNumber()) {
+    value.Fail(range.Describe());
+    return std::nullopt;
+  }
+  std::optional<double> number = value.Double();
+  if (number && !range.Holds(*number)) {
+    value.Fail(range.Describe());
+    return std::nullopt;
+  }
+  return number;
+}
+
+// An optional number: when absent, *out keeps its default.
+void Optional(JsonObject& object, std::string_view key, const Range& range, double* out) {
+  JsonValue value = object.Get(key);
+  if (!value.Present()) return;
+  if (std::optional<double> number = ReadNumber(value, range)) *out = *number;
+}
+
+void Required(JsonObject& object, std::string_view key, const Range& range, double* out) {
+  if (std::optional<double> number = ReadNumber(object.Get(key), range)) *out = *number;
+}
+
+// Reads a whole recipe, reporting every fault through the value's problems.
 class RecipeReader {
  public:
-  explicit RecipeReader(std::string_view path) : path_(path) {}
+  void Recipe(const JsonValue& root, SoundRecipe* recipe) {
+    JsonObject object = root.Object();
+    if (!object.Valid()) return;
+    if (JsonValue description = object.Get("description"); description.Present())
+      description.String();
+    if (JsonValue rate = object.Get("sampleRate"); rate.Present())
+      recipe->sampleRate = rate.Int(kMinSampleRate, kMaxSampleRate).value_or(recipe->sampleRate);
+    Optional(object, "volume", kLevel, &recipe->volume);
+    Optional(object, "length", kPositiveSeconds, &recipe->length);
+    if (JsonValue seed = object.Get("seed"); seed.Present()) Seed(seed, &recipe->seed);
 
-  const std::string& Error() const { return error_; }
-
-  bool Fail(const std::string& place, const std::string& what) {
-    error_ = path_ + ": " + (place.empty() ? "" : place + ": ") + what;
-    return false;
-  }
-
-  bool Recipe(const Json& root, SoundRecipe* recipe) {
-    if (!Object(root, "", {"description", "sampleRate", "volume", "length", "seed", "layers"})) {
-      return false;
+    JsonValue layers = object.Get("layers");
+    std::optional<std::vector<JsonValue>> list;
+    if (layers.IsArray()) list = layers.Elements();
+    if (!list || list->empty() || list->size() > kMaxLayers) {
+      layers.Fail("a list of 1 to " + std::to_string(kMaxLayers) + " layers");
+      return;
     }
-    if (root.contains("description") && !root["description"].is_string()) {
-      return Fail("description", "expected a text");
-    }
-    double rate = recipe->sampleRate;
-    double seed = recipe->seed;
-    if (!Whole(root, "sampleRate", "", kMinSampleRate, kMaxSampleRate, &rate) ||
-        !Number(root, "volume", "", kLevel, &recipe->volume) ||
-        !Number(root, "length", "", kPositiveSeconds, &recipe->length) ||
-        !Whole(root, "seed", "", 0, std::numeric_limits<std::uint32_t>::max(), &seed)) {
-      return false;
-    }
-    recipe->sampleRate = static_cast<int>(rate);
-    recipe->seed = static_cast<std::uint32_t>(seed);
-
-    const Json* layers = Find(root, "layers");
-    if (layers == nullptr || !layers->is_array() || layers->empty() ||
-        layers->size() > kMaxLayers) {
-      return Fail("layers", "expected a list of 1 to " + std::to_string(kMaxLayers) + " layers");
-    }
-    for (std::size_t i = 0; i < layers->size(); ++i) {
+    for (const JsonValue& value : *list) {
       SoundLayer layer;
-      if (!Layer((*layers)[i], Item("layers", i), &layer)) return false;
+      Layer(value, &layer);
       recipe->layers.push_back(std::move(layer));
     }
-    return Totals(*recipe);
   }
 
- private:
-  bool Layer(const Json& node, const std::string& place, SoundLayer* layer) {
-    if (!Object(node, place,
-                {"wave", "start", "pitch", "duration", "gap", "notes", "repeat", "volume", "duty",
-                 "envelope", "sweep", "vibrato", "lowPass", "highPass"})) {
-      return false;
-    }
-    if (!Wave(node, place, &layer->wave)) return false;
-    bool noise = layer->wave == Waveform::noise;
-    double repeat = layer->repeat;
-    if (!Number(node, "start", place, kSeconds, &layer->start) ||
-        !Whole(node, "repeat", place, 1, kMaxRepeat, &repeat) ||
-        !Number(node, "volume", place, kLevel, &layer->volume) ||
-        !Number(node, "duty", place, Range{0.01, 0.99}, &layer->duty)) {
-      return false;
-    }
-    layer->repeat = static_cast<int>(repeat);
-
-    if (const Json* notes = Find(node, "notes")) {
-      for (std::string_view single : {"pitch", "duration", "gap"}) {
-        if (node.contains(single)) {
-          return Fail(Child(place, single),
-                      "a layer with \"notes\" gives pitch, duration and gap in each note");
-        }
-      }
-      std::string notesPlace = Child(place, "notes");
-      if (!notes->is_array() || notes->empty() || notes->size() > kMaxNotes) {
-        return Fail(notesPlace, "expected a list of 1 to " + std::to_string(kMaxNotes) + " notes");
-      }
-      for (std::size_t i = 0; i < notes->size(); ++i) {
-        std::string notePlace = Item(notesPlace, i);
-        if (!Object((*notes)[i], notePlace, {"pitch", "duration", "gap"})) return false;
-        Note note;
-        if (!OneNote((*notes)[i], notePlace, noise, &note)) return false;
-        layer->notes.push_back(note);
-      }
-    } else {
-      Note note;
-      if (!OneNote(node, place, noise, &note)) return false;
-      layer->notes.push_back(note);
-    }
-
-    return Envelope(node, place, &layer->envelope) && Sweep(node, place, &layer->sweep) &&
-           Vibrato(node, place, &layer->vibrato) &&
-           Filter(node, "lowPass", place, &layer->lowPass) &&
-           Filter(node, "highPass", place, &layer->highPass);
-  }
-
-  bool OneNote(const Json& node, const std::string& place, bool noise, Note* note) {
-    if (!Pitch(node, place, !noise, &note->frequency)) return false;
-    return Required(node, "duration", place, kPositiveSeconds, &note->duration) &&
-           Number(node, "gap", place, kSeconds, &note->gap);
-  }
-
-  bool Pitch(const Json& node, const std::string& place, bool required, double* frequency) {
-    const Json* pitch = Find(node, "pitch");
-    std::string where = Child(place, "pitch");
-    const std::string expected = "expected a frequency in Hz from 1 to " + Shown(kMaxFrequency) +
-                                 ", or a note name such as \"A4\" or \"C#5\"";
-    if (pitch == nullptr) return required ? Fail(where, expected) : true;
-    if (pitch->is_number() && kFrequency.Holds(pitch->get<double>())) {
-      *frequency = pitch->get<double>();
-      return true;
-    }
-    if (pitch->is_string()) {
-      if (auto f = NoteFrequency(pitch->get_ref<const std::string&>())) {
-        *frequency = *f;
-        return true;
-      }
-    }
-    return Fail(where, expected);
-  }
-
-  bool Wave(const Json& node, const std::string& place, Waveform* wave) {
-    static constexpr std::pair<std::string_view, Waveform> kWaves[] = {
-        {"sine", Waveform::sine},
-        {"square", Waveform::square},
-        {"triangle", Waveform::triangle},
-        {"saw", Waveform::saw},
-        {"noise", Waveform::noise}};
-    const Json* value = Find(node, "wave");
-    if (value != nullptr && value->is_string()) {
-      for (const auto& [name, kind] : kWaves) {
-        if (value->get_ref<const std::string&>() == name) {
-          *wave = kind;
-          return true;
-        }
-      }
-    }
-    return Fail(Child(place, "wave"),
-                "expected one of \"sine\", \"square\", \"triangle\", \"saw\", \"noise\"");
-  }
-
-  bool Envelope(const Json& layer, const std::string& layerPlace, platform::Envelope* envelope) {
-    const Json* node = Find(layer, "envelope");
-    if (node == nullptr) return true;
-    std::string place = Child(layerPlace, "envelope");
-    return Object(*node, place, {"attack", "decay", "sustain", "release"}) &&
-           Number(*node, "attack", place, kSeconds, &envelope->attack) &&
-           Number(*node, "decay", place, kSeconds, &envelope->decay) &&
-           Number(*node, "sustain", place, kLevel, &envelope->sustain) &&
-           Number(*node, "release", place, kSeconds, &envelope->release);
-  }
-
-  bool Sweep(const Json& layer, const std::string& layerPlace, PitchSweep* sweep) {
-    const Json* node = Find(layer, "sweep");
-    if (node == nullptr) return true;
-    std::string place = Child(layerPlace, "sweep");
-    return Object(*node, place, {"semitones", "time"}) &&
-           Required(*node, "semitones", place, Range{-kMaxSemitones, kMaxSemitones},
-                    &sweep->semitones) &&
-           Number(*node, "time", place, kSeconds, &sweep->time);
-  }
-
-  bool Vibrato(const Json& layer, const std::string& layerPlace, platform::Vibrato* vibrato) {
-    const Json* node = Find(layer, "vibrato");
-    if (node == nullptr) return true;
-    std::string place = Child(layerPlace, "vibrato");
-    return Object(*node, place, {"rate", "depth"}) &&
-           Required(*node, "rate", place, Range{0, kMaxVibratoRate}, &vibrato->rate) &&
-           Required(*node, "depth", place, Range{0, kMaxVibratoDepth}, &vibrato->depth);
-  }
-
-  // A cutoff in Hz, or {"from": Hz, "to": Hz} for one that glides over each note.
-  bool Filter(const Json& layer, std::string_view key, const std::string& layerPlace,
-              Cutoff* cutoff) {
-    const Json* node = Find(layer, key);
-    if (node == nullptr) return true;
-    std::string place = Child(layerPlace, key);
-    if (node->is_number()) {
-      if (!kFrequency.Holds(node->get<double>())) {
-        return Fail(place, "expected a cutoff in Hz from 1 to " + Shown(kMaxFrequency) +
-                               ", or {\"from\": Hz, \"to\": Hz}");
-      }
-      cutoff->from = cutoff->to = node->get<double>();
-      return true;
-    }
-    if (!node->is_object()) {
-      return Fail(place, "expected a cutoff in Hz from 1 to " + Shown(kMaxFrequency) +
-                             ", or {\"from\": Hz, \"to\": Hz}");
-    }
-    return Object(*node, place, {"from", "to"}) &&
-           Required(*node, "from", place, kFrequency, &cutoff->from) &&
-           Required(*node, "to", place, kFrequency, &cutoff->to);
-  }
-
-  bool Totals(const SoundRecipe& recipe) {
+  // Checked last, once every field is known to be sound: they add up the whole recipe.
+  static void Totals(const SoundRecipe& recipe, JsonProblems& problems) {
     double length = SoundLength(recipe);
     if (!(length <= kMaxSoundSeconds)) {
-      return Fail("", "the sound would last " + Shown(length) + " s, at most " +
-                          Shown(kMaxSoundSeconds) + " s");
+      problems.Expected("", "a sound of at most " + Shown(kMaxSoundSeconds) +
+                                " s, found one that would last " + Shown(length) + " s");
+      return;
     }
     double noteSeconds = 0;
     for (const SoundLayer& layer : recipe.layers) {
@@ -275,67 +139,151 @@ class RecipeReader {
         noteSeconds += (note.duration + layer.envelope.release) * layer.repeat;
     }
     if (!(noteSeconds <= kMaxNoteSeconds)) {
-      return Fail("", "its notes add up to " + Shown(noteSeconds) + " s of sound, at most " +
-                          Shown(kMaxNoteSeconds) + " s");
+      problems.Expected("", "notes adding up to at most " + Shown(kMaxNoteSeconds) +
+                                " s of sound, found " + Shown(noteSeconds) + " s");
     }
-    return true;
   }
 
-  // ------------------------------------------------------------ fields
-
-  static const Json* Find(const Json& object, std::string_view key) {
-    auto it = object.find(key);
-    return it != object.end() ? &*it : nullptr;
+ private:
+  static void Seed(const JsonValue& value, std::uint32_t* seed) {
+    constexpr double kMaxSeed = std::numeric_limits<std::uint32_t>::max();
+    std::optional<double> number = value.IsNumber() ? value.Double() : std::nullopt;
+    if (!number || std::floor(*number) != *number || *number < 0 || *number > kMaxSeed) {
+      value.Fail("a whole number from 0 to " +
+                 std::to_string(std::numeric_limits<std::uint32_t>::max()));
+      return;
+    }
+    *seed = static_cast<std::uint32_t>(*number);
   }
 
-  bool Object(const Json& node, const std::string& place,
-              std::initializer_list<std::string_view> keys) {
-    if (!node.is_object()) return Fail(place, "expected an object {…}");
-    for (const auto& [key, value] : node.items()) {
-      if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
-        std::string known;
-        for (std::string_view k : keys)
-          known += (known.empty() ? "" : ", ") + std::string(k);
-        return Fail(Child(place, key), "unknown key (expected one of " + known + ")");
+  void Layer(const JsonValue& value, SoundLayer* layer) {
+    JsonObject object = value.Object();
+    if (!object.Valid()) return;
+    std::optional<Waveform> wave = Wave(object.Get("wave"));
+    layer->wave = wave.value_or(Waveform::sine);
+    // Only a known wave tells whether a pitch is needed: noise does without one.
+    const bool pitchRequired = wave.has_value() && *wave != Waveform::noise;
+    Optional(object, "start", kSeconds, &layer->start);
+    if (JsonValue repeat = object.Get("repeat"); repeat.Present())
+      layer->repeat = repeat.Int(1, kMaxRepeat).value_or(layer->repeat);
+    Optional(object, "volume", kLevel, &layer->volume);
+    Optional(object, "duty", Range{0.01, 0.99}, &layer->duty);
+
+    if (JsonValue notes = object.Get("notes"); notes.Present()) {
+      for (std::string_view single : {"pitch", "duration", "gap"}) {
+        if (JsonValue v = object.Get(single); v.Present())
+          v.Fail("pitch, duration and gap in each of the layer's notes");
+      }
+      std::optional<std::vector<JsonValue>> list;
+      if (notes.IsArray()) list = notes.Elements();
+      if (!list || list->empty() || list->size() > kMaxNotes) {
+        notes.Fail("a list of 1 to " + std::to_string(kMaxNotes) + " notes");
+      } else {
+        for (const JsonValue& noteValue : *list) {
+          JsonObject noteObject = noteValue.Object();
+          if (!noteObject.Valid()) continue;
+          Note note;
+          OneNote(noteObject, pitchRequired, &note);
+          layer->notes.push_back(note);
+        }
+      }
+    } else {
+      Note note;
+      OneNote(object, pitchRequired, &note);
+      layer->notes.push_back(note);
+    }
+
+    Envelope(object.Get("envelope"), &layer->envelope);
+    Sweep(object.Get("sweep"), &layer->sweep);
+    Vibrato(object.Get("vibrato"), &layer->vibrato);
+    Filter(object.Get("lowPass"), &layer->lowPass);
+    Filter(object.Get("highPass"), &layer->highPass);
+  }
+
+  static void OneNote(JsonObject& object, bool pitchRequired, Note* note) {
+    Pitch(object.Get("pitch"), pitchRequired, &note->frequency);
+    Required(object, "duration", kPositiveSeconds, &note->duration);
+    Optional(object, "gap", kSeconds, &note->gap);
+  }
+
+  static void Pitch(const JsonValue& value, bool required, double* frequency) {
+    if (!value.Present() && !required) return;
+    if (value.IsNumber()) {
+      std::optional<double> hz = value.Double();
+      if (hz && kFrequency.Holds(*hz)) {
+        *frequency = *hz;
+        return;
+      }
+    } else if (value.IsString()) {
+      if (auto f = NoteFrequency(*value.String())) {
+        *frequency = *f;
+        return;
       }
     }
-    return true;
+    value.Fail("a frequency in Hz from 1 to " + Shown(kMaxFrequency) +
+               ", or a note name such as \"A4\" or \"C#5\"");
   }
 
-  // An optional number: when absent, *out keeps its default.
-  bool Number(const Json& object, std::string_view key, const std::string& place,
-              const Range& range, double* out) {
-    const Json* value = Find(object, key);
-    if (value == nullptr) return true;
-    if (!value->is_number() || !range.Holds(value->get<double>())) {
-      return Fail(Child(place, key), "expected " + range.Describe());
+  static std::optional<Waveform> Wave(const JsonValue& value) {
+    static constexpr std::pair<std::string_view, Waveform> kWaves[] = {
+        {"sine", Waveform::sine},
+        {"square", Waveform::square},
+        {"triangle", Waveform::triangle},
+        {"saw", Waveform::saw},
+        {"noise", Waveform::noise}};
+    if (value.IsString()) {
+      std::string name = *value.String();
+      for (const auto& [known, kind] : kWaves) {
+        if (name == known) return kind;
+      }
     }
-    *out = value->get<double>();
-    return true;
+    value.Fail(R"(one of "sine", "square", "triangle", "saw", "noise")");
+    return std::nullopt;
   }
 
-  bool Required(const Json& object, std::string_view key, const std::string& place,
-                const Range& range, double* out) {
-    if (!object.contains(key)) return Fail(Child(place, key), "expected " + range.Describe());
-    return Number(object, key, place, range, out);
+  static void Envelope(const JsonValue& value, platform::Envelope* envelope) {
+    if (!value.Present()) return;
+    JsonObject object = value.Object();
+    if (!object.Valid()) return;
+    Optional(object, "attack", kSeconds, &envelope->attack);
+    Optional(object, "decay", kSeconds, &envelope->decay);
+    Optional(object, "sustain", kLevel, &envelope->sustain);
+    Optional(object, "release", kSeconds, &envelope->release);
   }
 
-  bool Whole(const Json& object, std::string_view key, const std::string& place, double min,
-             double max, double* out) {
-    const Json* value = Find(object, key);
-    if (value == nullptr) return true;
-    if (!value->is_number() || std::floor(value->get<double>()) != value->get<double>() ||
-        value->get<double>() < min || value->get<double>() > max) {
-      return Fail(Child(place, key),
-                  "expected a whole number from " + Shown(min) + " to " +
-                      (max >= 1e6 ? std::to_string(static_cast<std::uint64_t>(max)) : Shown(max)));
+  static void Sweep(const JsonValue& value, PitchSweep* sweep) {
+    if (!value.Present()) return;
+    JsonObject object = value.Object();
+    if (!object.Valid()) return;
+    Required(object, "semitones", Range{-kMaxSemitones, kMaxSemitones}, &sweep->semitones);
+    Optional(object, "time", kSeconds, &sweep->time);
+  }
+
+  static void Vibrato(const JsonValue& value, platform::Vibrato* vibrato) {
+    if (!value.Present()) return;
+    JsonObject object = value.Object();
+    if (!object.Valid()) return;
+    Required(object, "rate", Range{0, kMaxVibratoRate}, &vibrato->rate);
+    Required(object, "depth", Range{0, kMaxVibratoDepth}, &vibrato->depth);
+  }
+
+  // A cutoff in Hz, or {"from": Hz, "to": Hz} for one that glides over each note.
+  static void Filter(const JsonValue& value, Cutoff* cutoff) {
+    if (!value.Present()) return;
+    if (value.IsObject()) {
+      JsonObject object = value.Object();
+      Required(object, "from", kFrequency, &cutoff->from);
+      Required(object, "to", kFrequency, &cutoff->to);
+      return;
     }
-    *out = value->get<double>();
-    return true;
+    std::optional<double> hz = value.IsNumber() ? value.Double() : std::nullopt;
+    if (!hz || !kFrequency.Holds(*hz)) {
+      value.Fail("a cutoff in Hz from 1 to " + Shown(kMaxFrequency) +
+                 ", or {\"from\": Hz, \"to\": Hz}");
+      return;
+    }
+    cutoff->from = cutoff->to = *hz;
   }
-
-  std::string path_;
-  std::string error_;
 };
 
 }  // namespace
@@ -360,32 +308,41 @@ double SoundLength(const SoundRecipe& recipe) {
   return end;
 }
 
-std::optional<SoundRecipe> ParseSoundRecipe(std::string_view json, std::string_view path,
-                                            std::string* error) {
-  Json root;
-  try {
-    root = Json::parse(json.begin(), json.end());
-  } catch (const Json::parse_error& e) {
-    if (error != nullptr)
-      *error = std::string(path) + ": " + LineAndColumn(json, e.byte) + ": not valid JSON";
-    return std::nullopt;
-  } catch (const Json::exception&) {
-    if (error != nullptr) *error = std::string(path) + ": not valid JSON";
-    return std::nullopt;
-  }
-  RecipeReader reader(path);
+namespace {
+
+std::optional<SoundRecipe> Read(const JsonDocument& document, JsonProblems& problems,
+                                std::string* error) {
   SoundRecipe recipe;
-  if (!reader.Recipe(root, &recipe)) {
-    if (error != nullptr) *error = reader.Error();
+  RecipeReader().Recipe(document.Root(problems), &recipe);
+  if (problems.Empty()) RecipeReader::Totals(recipe, problems);
+  if (!problems.Empty()) {
+    if (error != nullptr) *error = ErrorText(problems);
     return std::nullopt;
   }
   return recipe;
 }
 
+}  // namespace
+
+std::optional<SoundRecipe> ParseSoundRecipe(std::string_view json, std::string_view path,
+                                            std::string* error) {
+  JsonProblems problems{std::string(path)};
+  JsonDocument document;
+  if (!document.Parse(json, problems)) {
+    if (error != nullptr) *error = ErrorText(problems);
+    return std::nullopt;
+  }
+  return Read(document, problems, error);
+}
+
 std::optional<SoundRecipe> LoadSoundRecipe(const std::filesystem::path& file, std::string* error) {
-  std::optional<std::string> text = ReadSmallFile(file, kMaxRecipeBytes, error);
-  if (!text) return std::nullopt;
-  return ParseSoundRecipe(*text, file.string(), error);
+  JsonProblems problems{file.string()};
+  JsonDocument document;
+  if (!document.Load(file, kMaxRecipeBytes, problems)) {
+    if (error != nullptr) *error = ErrorText(problems);
+    return std::nullopt;
+  }
+  return Read(document, problems, error);
 }
 
 }  // namespace tramvolta::platform

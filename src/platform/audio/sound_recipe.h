@@ -82,8 +82,8 @@ double LayerEnd(const SoundLayer& layer);
 // The sound's length: `length` when set, else where the last layer ends.
 double SoundLength(const SoundRecipe& recipe);
 
-// The recipe in `json`; `path` names it in messages. Nothing, with `error` set to
-// "<path>: <place>: <what was expected>", when anything is wrong.
+// The recipe in `json`; `path` names it in messages. Nothing, with `error` set to one line
+// "<path>: <place>: expected <what>, found <what>" per fault, when anything is wrong.
 std::optional<SoundRecipe> ParseSoundRecipe(std::string_view json, std::string_view path,
                                             std::string* error);
 std::optional<SoundRecipe> LoadSoundRecipe(const std::filesystem::path& file, std::string* error);

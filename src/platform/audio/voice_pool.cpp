@@ -33,7 +33,11 @@ VoiceId VoicePool::Start(const ResourceRef<AudioClip>& clip, const VoiceSettings
       backEnd_->Stop(channel);
       std::string name = clip ? clip->name : std::string();
       if (warnedClips_.insert(name).second) {
-        Log::Warning("cannot play sound \"" + name + "\": " + error);
+        std::string message = "cannot play sound \"";
+        message += name;
+        message += "\": ";
+        message += error;
+        Log::Warning(message);
       }
       return {};
     }

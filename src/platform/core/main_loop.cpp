@@ -13,6 +13,18 @@ namespace {
 constexpr double kEndTolerance = 1e-6;
 }  // namespace
 
+void MainLoop::AddInputSource(std::string name, std::function<void()> source) {
+  inputSources_.push_back(world_.AddTurn(Phase::input, std::move(name), std::move(source)));
+}
+
+void MainLoop::SetInput(std::function<void()> input) {
+  input_ = world_.AddTurn(Phase::input, "input", std::move(input));
+}
+
+void MainLoop::SetDraw(std::function<void()> draw) {
+  draw_ = world_.AddTurn(Phase::drawing, "drawing", std::move(draw));
+}
+
 long MainLoop::Run(const LoopSettings& settings, const volatile std::sig_atomic_t* interrupted) {
   using Clock = std::chrono::steady_clock;
   const auto frameLength = std::chrono::duration<double>(settings.frameDeltaTime);
@@ -33,9 +45,7 @@ long MainLoop::Run(const LoopSettings& settings, const volatile std::sig_atomic_
       previous = Clock::now();
     }
 
-    if (input_) input_();
     world_.Frame(delta);
-    if (draw_) draw_();
     ++frames;
 
     if (settings.paceToRealTime && !settings.realTime) {

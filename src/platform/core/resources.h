@@ -48,8 +48,9 @@ struct AudioClip : Resource {
 
   float Length() const {
     if (sampleRate <= 0 || channels <= 0) return 0;
-    return static_cast<float>(samples.size() / static_cast<std::size_t>(channels)) /
-           static_cast<float>(sampleRate);
+    // Whole frames only: a trailing part of a frame is not played.
+    std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
+    return static_cast<float>(frames) / static_cast<float>(sampleRate);
   }
 };
 

@@ -49,6 +49,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     world_->AddRoot(*this);
   }
 
+  MarkMoved();
   if (keepWorld) {
     SetPosition(position);
     SetRotation(rotation);
@@ -77,40 +78,78 @@ SceneObject* SceneObject::FindChild(std::string_view path) const {
   return nullptr;
 }
 
-Vector3 SceneObject::Position() const {
+void SceneObject::MarkSubtreeMoved() {
+  stale_ = kAllStale;
+  for (const ObjectHandle& child : children_) {
+    if (SceneObject* c = child.Get()) c->MarkMoved();
+  }
+}
+
+void SceneObject::UpdatePlacement() const {
   const SceneObject* parent = Parent();
-  if (parent == nullptr) return localPosition_;
-  return parent->TransformPoint(localPosition_);
+  if (parent == nullptr) {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  } else {
+    parent->EnsurePlacement();
+    // Scene pieces rarely turn, and turning by no rotation gives back the same values (up to
+    // the sign of a zero), so the work is skipped then.
+    const Quaternion& turn = parent->worldRotation_;
+    Vector3 offset = platform::Scale(parent->worldScale_, localPosition_);
+    if (turn == Quaternion::Identity()) {
+      worldPosition_ = parent->worldPosition_ + offset;
+      worldRotation_ = localRotation_ == Quaternion::Identity() ? Quaternion::Identity()
+                                                                : localRotation_.Normalized();
+    } else {
+      worldPosition_ = parent->worldPosition_ + turn * offset;
+      worldRotation_ = (turn * localRotation_).Normalized();
+    }
+    worldScale_ = platform::Scale(parent->worldScale_, localScale_);
+  }
+  stale_ &= static_cast<std::uint8_t>(~kPlacementStale);
+}
+
+void SceneObject::UpdateMatrix() const {
+  if ((stale_ & kMatrixStale) == 0) return;
+  const SceneObject* parent = Parent();
+  Matrix4 local = Matrix4::Placement(localPosition_, localRotation_, localScale_);
+  if (localToWorld_ == nullptr) localToWorld_ = std::make_unique<Matrix4>();
+  if (parent == nullptr) {
+    *localToWorld_ = local;
+  } else {
+    parent->UpdateMatrix();
+    *localToWorld_ = *parent->localToWorld_ * local;
+  }
+  stale_ &= static_cast<std::uint8_t>(~kMatrixStale);
 }
 
 void SceneObject::SetPosition(const Vector3& world) {
   const SceneObject* parent = Parent();
   if (parent == nullptr) {
-    localPosition_ = world;
+    SetLocalPosition(world);
     return;
   }
-  localPosition_ =
-      Divide(parent->Rotation().Inverse() * (world - parent->Position()), parent->LossyScale());
-}
-
-Quaternion SceneObject::Rotation() const {
-  const SceneObject* parent = Parent();
-  return parent == nullptr ? localRotation_ : (parent->Rotation() * localRotation_).Normalized();
+  SetLocalPosition(
+      Divide(parent->Rotation().Inverse() * (world - parent->Position()), parent->LossyScale()));
 }
 
 void SceneObject::SetRotation(const Quaternion& world) {
   const SceneObject* parent = Parent();
+  // Normalized once, as it always was: SetLocalRotation would normalise a second time.
   localRotation_ =
       parent == nullptr ? world.Normalized() : (parent->Rotation().Inverse() * world).Normalized();
-}
-
-Vector3 SceneObject::LossyScale() const {
-  const SceneObject* parent = Parent();
-  return parent == nullptr ? localScale_ : platform::Scale(parent->LossyScale(), localScale_);
+  MarkMoved();
 }
 
 Vector3 SceneObject::TransformPoint(const Vector3& local) const {
-  return Position() + Rotation() * platform::Scale(LossyScale(), local);
+  EnsurePlacement();
+  return worldPosition_ + worldRotation_ * platform::Scale(worldScale_, local);
+}
+
+const Matrix4& SceneObject::LocalToWorldMatrix() const {
+  UpdateMatrix();
+  return *localToWorld_;
 }
 
 void SceneObject::Attach(std::unique_ptr<Behaviour> behaviour) {
@@ -118,8 +157,8 @@ void SceneObject::Attach(std::unique_ptr<Behaviour> behaviour) {
   if (typeid(b) != b.DeclaredType()) {
     // Such a behaviour would be hooked and copied as its base: a fault of the program.
     Log::Error(std::string("a behaviour of type ") + typeid(b).name() + " derives from " +
-               b.DeclaredType().name() + " without BehaviourOf<itself, " +
-               b.DeclaredType().name() + ">");
+               b.DeclaredType().name() + " without BehaviourOf<itself, " + b.DeclaredType().name() +
+               ">");
     std::abort();
   }
   b.owner_ = this;

@@ -1,8 +1,10 @@
-// A scene object: a name, a named layer, an active flag, a place in the hierarchy, a
+// A scene object: a name, a tag, a named layer, an active flag, a place in the hierarchy, a
 // transform and the behaviours attached to it. Objects are made, copied and destroyed
 // through the World; everything else about them is here.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,7 +13,9 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/handle.h"
+#include "platform/core/hook_list.h"
 #include "platform/core/math.h"
+#include "platform/core/matrix.h"
 #include "platform/core/message.h"
 
 namespace tramvolta::platform {
@@ -31,6 +35,11 @@ class SceneObject {
   void SetName(std::string name) { name_ = std::move(name); }
   int Layer() const { return layer_; }
   void SetLayer(int layer) { layer_ = layer; }
+  // A free label that game code sorts objects by ("Player", "Coin"); "Untagged" until set.
+  static constexpr std::string_view kUntagged = "Untagged";
+  const std::string& Tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
   // Own flag, and whether this object and all its parents are active (a template and
   // everything under it never is: templates are kept out of the world).
@@ -55,25 +64,48 @@ class SceneObject {
   // A direct child by name; "a/b" walks down a path of names. Null when absent.
   SceneObject* FindChild(std::string_view path) const;
 
-  // Transform: local values are stored, world values derived through the parents.
+  // Transform: local values are stored, world values derived through the parents and kept
+  // until a local value of this object or of one above it changes.
   const Vector3& LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  void SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    MarkMoved();
+  }
   const Quaternion& LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quaternion& q) { localRotation_ = q.Normalized(); }
+  void SetLocalRotation(const Quaternion& q) {
+    localRotation_ = q.Normalized();
+    MarkMoved();
+  }
   Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
   const Vector3& LocalScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& s) { localScale_ = s; }
-  Vector3 Position() const;
+  void SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    MarkMoved();
+  }
+  Vector3 Position() const {
+    EnsurePlacement();
+    return worldPosition_;
+  }
   void SetPosition(const Vector3& world);
-  Quaternion Rotation() const;
+  Quaternion Rotation() const {
+    EnsurePlacement();
+    return worldRotation_;
+  }
   void SetRotation(const Quaternion& world);
   Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
   void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
   // The world scale, exact for unrotated children and close otherwise.
-  Vector3 LossyScale() const;
+  Vector3 LossyScale() const {
+    EnsurePlacement();
+    return worldScale_;
+  }
   // A point given in this object's local space, in world space.
   Vector3 TransformPoint(const Vector3& local) const;
+  // Scale, rotation and translation of every level from the root down, multiplied as
+  // matrices: what drawing needs. Unlike the lossy scale it keeps the skew of a turned child
+  // under an unevenly scaled parent.
+  const Matrix4& LocalToWorldMatrix() const;
 
   // Behaviours.
   template <class T, class... Args>
@@ -119,6 +151,16 @@ class SceneObject {
   friend class World;
   SceneObject(World& world, ObjectHandle handle, std::string name);
   void Attach(std::unique_ptr<Behaviour> behaviour);
+  // Marks the world values of this object and everything below it as out of date.
+  void MarkMoved() {
+    if (stale_ != kAllStale) MarkSubtreeMoved();
+  }
+  void MarkSubtreeMoved();
+  void EnsurePlacement() const {
+    if ((stale_ & kPlacementStale) != 0) UpdatePlacement();
+  }
+  void UpdatePlacement() const;
+  void UpdateMatrix() const;
 
   template <class T>
   void CollectBehaviours(std::vector<T*>& found, bool includeInactive) const {
@@ -131,21 +173,51 @@ class SceneObject {
     }
   }
 
+  // What every frame's hooks and moves touch comes first, together: the flags the hook runs
+  // read and the local transform that behaviours move.
   World* world_;
-  ObjectHandle handle_;
-  std::string name_;
-  int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool isTemplate_ = false;
   bool persistent_ = false;
   bool destroyPending_ = false;
-  ObjectHandle parent_;
-  std::vector<ObjectHandle> children_;
+  // The world values at the end are worked out on the first read after a change. The walk
+  // that marks them stale stops at an object already stale: everything below a stale object
+  // is stale too, because only reads make values fresh, and a read makes its parents fresh
+  // first.
+  // One byte, so that a move of an object already stale costs a single test.
+  static constexpr std::uint8_t kPlacementStale = 1;
+  static constexpr std::uint8_t kMatrixStale = 2;
+  static constexpr std::uint8_t kAllStale = kPlacementStale | kMatrixStale;
+  mutable std::uint8_t stale_ = kAllStale;
+  int layer_ = 0;
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_{1, 1, 1};
+  ObjectHandle parent_;
+  std::vector<ObjectHandle> children_;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
+
+  ObjectHandle handle_;
+  std::string name_;
+  std::string tag_{kUntagged};
+
+  // For the world, by behaviour index: where each behaviour sits in the world's hook lists
+  // and how many of its delayed calls wait, so that a destruction takes it out without a
+  // search. Behaviours never leave an object, so an index names one for the object's life.
+  struct HookSlots {
+    std::array<std::uint32_t, kHookKindCount> at{kNoHookSlot, kNoHookSlot, kNoHookSlot,
+                                                 kNoHookSlot};
+    std::uint32_t pendingCalls = 0;
+  };
+  std::vector<HookSlots> hookSlots_;
+
+  mutable Vector3 worldPosition_;
+  mutable Quaternion worldRotation_;
+  mutable Vector3 worldScale_{1, 1, 1};
+  // Only drawn objects need a matrix; kept apart, so that the rest stay small (a full world
+  // is walked by every hook run, and its size shows in the frame).
+  mutable std::unique_ptr<Matrix4> localToWorld_;
 };
 
 // A weak reference to the behaviour of type T on an object (a text label, an image, an

@@ -1,5 +1,7 @@
-// Service locator: where game code finds the platform's services of this process.
-// The app provides them at start-up; a test provides its own and restores the old set after.
+// Service locator: where game code (the registry, the save records) finds the platform's
+// services of this process. The session fills it from the services its world owns at
+// start-up; a test provides its own and restores the old set after. The engine's own
+// behaviours never look here: they find their service through their world (World::Find).
 #pragma once
 
 namespace tramvolta::platform {

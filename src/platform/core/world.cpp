@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/core/log.h"
 
@@ -24,14 +25,117 @@ constexpr double kStepTolerance = 1e-9;
 constexpr float kSmoothing = 0.2f;
 }  // namespace
 
-World::World() : layerNames_(kLayerCount) {
+World::World() : layerNames_(kLayerCount), lifeline_(std::make_shared<World*>(this)) {
   layerNames_[0] = "Default";
 }
 
 World::~World() {
+  // The services the world keeps go first, newest first, while every object is still there
+  // for them to let go of.
+  while (!owned_.empty())
+    owned_.pop_back();
+  // From here on the links of services that outlive the world are empty.
+  lifeline_.reset();
   for (RunningRoutine& r : routines_)
     r.handle.destroy();
   routines_.clear();
+}
+
+// ---------------------------------------------------------------- services and turns
+
+ServiceLink::ServiceLink(ServiceLink&& other) noexcept
+    : world_(std::move(other.world_)),
+      slot_(std::exchange(other.slot_, typeid(void))),
+      turns_(std::move(other.turns_)) {
+  other.world_.reset();
+  other.turns_.clear();
+}
+
+ServiceLink& ServiceLink::operator=(ServiceLink&& other) noexcept {
+  if (this != &other) {
+    Leave();
+    world_ = std::move(other.world_);
+    slot_ = std::exchange(other.slot_, typeid(void));
+    turns_ = std::move(other.turns_);
+    other.world_.reset();
+    other.turns_.clear();
+  }
+  return *this;
+}
+
+World* ServiceLink::GetWorld() const {
+  std::shared_ptr<World*> world = world_.lock();
+  return world ? *world : nullptr;
+}
+
+void ServiceLink::AddTurn(Phase phase, std::string name, std::function<void()> turn) {
+  World* world = GetWorld();
+  if (world == nullptr || !turn) return;
+  std::uint64_t id = world->nextTurnId_++;
+  world->turns_[static_cast<std::size_t>(phase)].push_back({id, std::move(name), std::move(turn)});
+  turns_.push_back(id);
+}
+
+void ServiceLink::Leave() {
+  if (World* world = GetWorld()) {
+    for (std::uint64_t id : turns_)
+      world->RemoveTurn(id);
+    if (slot_ != typeid(void)) world->serviceSlots_.erase(slot_);
+  }
+  world_.reset();
+  slot_ = typeid(void);
+  turns_.clear();
+}
+
+ServiceLink World::ProvideSlot(std::type_index type, void* service) {
+  ServiceLink link;
+  auto [at, added] = serviceSlots_.try_emplace(type, service);
+  if (!added && at->second != service) {
+    Log::Warning(std::string("the world already has a service of type ") + type.name() +
+                 "; a second one takes no part");
+    return link;
+  }
+  link.world_ = lifeline_;
+  link.slot_ = type;
+  return link;
+}
+
+void* World::FindSlot(std::type_index type) const {
+  auto at = serviceSlots_.find(type);
+  return at != serviceSlots_.end() ? at->second : nullptr;
+}
+
+ServiceLink World::AddTurn(Phase phase, std::string name, std::function<void()> turn) {
+  ServiceLink link;
+  link.world_ = lifeline_;
+  link.AddTurn(phase, std::move(name), std::move(turn));
+  return link;
+}
+
+void World::RemoveTurn(std::uint64_t id) {
+  for (std::vector<Turn>& phase : turns_) {
+    for (Turn& turn : phase) {
+      if (turn.id == id) turn.run = nullptr;
+    }
+    // While turns run the list stays put; it is compacted after the phase.
+    if (turnsRunning_ == 0) std::erase_if(phase, [](const Turn& t) { return !t.run; });
+  }
+}
+
+void World::RunTurns(Phase phase) {
+  std::vector<Turn>& list = turns_[static_cast<std::size_t>(phase)];
+  // A turn added while the phase runs waits for the next frame.
+  std::size_t count = list.size();
+  ++turnsRunning_;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!list[i].run) continue;
+    if (turnObserver_) turnObserver_(phase, list[i].name);
+    // A copy: the turn may remove itself (or others) while it runs.
+    std::function<void()> run = list[i].run;
+    run();
+  }
+  --turnsRunning_;
+  if (turnsRunning_ == 0) std::erase_if(list, [](const Turn& t) { return !t.run; });
 }
 
 // ---------------------------------------------------------------- objects
@@ -96,6 +200,7 @@ SceneObject& World::Instantiate(const SceneObject& original, SceneObject* parent
   auto copyTree = [&](auto& self, const SceneObject& from, SceneObject* under) -> SceneObject& {
     SceneObject& to = NewObject(from.name_);
     to.layer_ = from.layer_;
+    to.tag_ = from.tag_;
     to.activeSelf_ = from.activeSelf_;
     to.localPosition_ = from.localPosition_;
     to.localRotation_ = from.localRotation_;
@@ -200,50 +305,144 @@ void World::Announce(Behaviour& b) {
   bool live = b.created_ && b.enabled_ && object.activeInHierarchy_;
   if (live && !b.live_) {
     b.live_ = true;
+    NotifyLive(b, true);
     b.OnEnabled();
     if (!b.started_ && !b.startPending_) {
       b.startPending_ = true;
-      pendingStarts_.push_back(&b);
+      AddToList(pendingStarts_, b, IndexOnObject(b));
     }
   } else if (!live && b.live_) {
     b.live_ = false;
+    NotifyLive(b, false);
     b.OnDisabled();
   }
 }
 
+std::uint64_t World::AddLiveObserver(LiveObserver observer) {
+  liveObservers_.emplace_back(nextLiveObserverId_, std::move(observer));
+  return nextLiveObserverId_++;
+}
+
+void World::RemoveLiveObserver(std::uint64_t id) {
+  std::erase_if(liveObservers_, [id](const auto& entry) { return entry.first == id; });
+}
+
+// Observers are told before the hook, so that a hook that switches the behaviour off again
+// reaches them after this news, in the order it happened.
+void World::NotifyLive(Behaviour& b, bool live) {
+  for (std::size_t i = 0; i < liveObservers_.size(); ++i)
+    liveObservers_[i].second(b, live);
+}
+
 void World::BehaviourAttached(Behaviour& b) {
   Behaviour::Hooks hooks = b.OverriddenHooks();
-  if (hooks.fixedStep) fixedHooks_.push_back(&b);
-  if (hooks.frame) frameHooks_.push_back(&b);
-  if (hooks.afterFrame) afterFrameHooks_.push_back(&b);
+  std::uint32_t index = IndexOnObject(b);
+  if (hooks.fixedStep) AddToList(fixedHooks_, b, index);
+  if (hooks.frame) AddToList(frameHooks_, b, index);
+  if (hooks.afterFrame) AddToList(afterFrameHooks_, b, index);
 }
 
 void World::RunPendingStarts() {
-  std::vector<Behaviour*> starts;
-  starts.swap(pendingStarts_);
-  for (Behaviour* b : starts) {
+  std::vector<HookList::Entry> starts;
+  pendingStarts_.SwapEntries(starts);
+  for (const HookList::Entry& entry : starts) {
+    Behaviour* b = entry.behaviour;
+    if (b == nullptr) continue;
+    SlotsOf(*b, entry.index).at[static_cast<std::size_t>(HookKind::start)] = kNoHookSlot;
     b->startPending_ = false;
-    // One switched off before its start gets it when it is next enabled.
-    if (b->live_ && !b->started_) {
+    // One switched off before its start gets it when it is next enabled; one destroyed
+    // before it takes no further part, as with its other hooks.
+    if (b->live_ && !b->started_ && !b->owner_->destroyPending_) {
       b->started_ = true;
       b->OnStart();
     }
   }
+  // The list's memory serves the next starts, unless some came in meanwhile.
+  starts.clear();
+  if (pendingStarts_.Size() == 0) pendingStarts_.SwapEntries(starts);
 }
 
 template <class Hook>
-void World::RunHookList(std::vector<Behaviour*>& list, Hook hook) {
+void World::RunHookList(HookList& list, Hook hook) {
   // Behaviours added during the loop wait for their start, so the snapshot size is enough.
-  std::size_t count = list.size();
+  // Holes appear only at the frame's end, never during a run.
+  std::size_t count = list.Size();
   for (std::size_t i = 0; i < count; ++i) {
-    Behaviour* b = list[i];
-    if (b->live_ && b->started_ && !b->owner_->destroyPending_) hook(*b);
+    Behaviour* b = list.At(i).behaviour;
+    if (b != nullptr && b->live_ && b->started_ && !b->owner_->destroyPending_) hook(*b);
   }
+}
+
+HookList& World::ListOf(HookKind kind) {
+  switch (kind) {
+    case HookKind::fixedStep:
+      return fixedHooks_;
+    case HookKind::frame:
+      return frameHooks_;
+    case HookKind::afterFrame:
+      return afterFrameHooks_;
+    case HookKind::start:
+      break;
+  }
+  return pendingStarts_;
+}
+
+std::uint32_t World::IndexOnObject(const Behaviour& b) {
+  // Objects carry a handful of behaviours, so the search is short.
+  const auto& list = b.owner_->behaviours_;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i].get() == &b) return static_cast<std::uint32_t>(i);
+  }
+  return static_cast<std::uint32_t>(list.size());  // not reached: b is on its owner
+}
+
+SceneObject::HookSlots& World::SlotsOf(const Behaviour& b, std::uint32_t index) {
+  std::vector<SceneObject::HookSlots>& slots = b.owner_->hookSlots_;
+  if (slots.size() <= index) slots.resize(b.owner_->behaviours_.size());
+  return slots[index];
+}
+
+void World::AddToList(HookList& list, Behaviour& b, std::uint32_t index) {
+  std::uint32_t at = list.Add(b, index);
+  SlotsOf(b, index).at[static_cast<std::size_t>(list.Kind())] = at;
+}
+
+void World::TakeOutOfLists(SceneObject& object) {
+  for (SceneObject::HookSlots& slots : object.hookSlots_) {
+    for (std::size_t kind = 0; kind < kHookKindCount; ++kind) {
+      if (slots.at[kind] == kNoHookSlot) continue;
+      ListOf(static_cast<HookKind>(kind)).Remove(slots.at[kind]);
+      slots.at[kind] = kNoHookSlot;
+    }
+    deadCalls_ += slots.pendingCalls;
+    slots.pendingCalls = 0;
+  }
+}
+
+void World::CompactLists() {
+  for (HookList* list : {&fixedHooks_, &frameHooks_, &afterFrameHooks_, &pendingStarts_}) {
+    auto kind = static_cast<std::size_t>(list->Kind());
+    list->Compact([&](const HookList::Entry& entry, std::uint32_t at) {
+      SlotsOf(*entry.behaviour, entry.index).at[kind] = at;
+    });
+  }
+  // Calls of objects that have gone are dropped as they come up; when they are the greater
+  // part of the heap, all at once.
+  if (deadCalls_ > 0 && deadCalls_ * 2 >= calls_.size()) {
+    std::erase_if(calls_, [&](const DelayedCall& c) { return !CallAlive(c); });
+    std::make_heap(calls_.begin(), calls_.end(), LaterCall{});
+    deadCalls_ = 0;
+  }
+}
+
+bool World::CallAlive(const DelayedCall& call) const {
+  return slots_[call.objectSlot].generation == call.objectGeneration;
 }
 
 // ---------------------------------------------------------------- the frame
 
 void World::Frame(float realDeltaTime) {
+  // The clock moves first, so that the whole frame, its input included, sees its own time.
   float real = std::clamp(realDeltaTime, 0.0f, Time::kMaximumDeltaTime);
   ++time_.frameCount;
   time_.unscaledDeltaTime = real;
@@ -256,15 +455,67 @@ void World::Frame(float realDeltaTime) {
           : time_.smoothDeltaTime + (time_.deltaTime - time_.smoothDeltaTime) * kSmoothing;
   fixedAccumulator_ += time_.deltaTime;
 
-  RunPendingStarts();
-  RunFixedSteps();
-  RunDelayedCalls();
-  RunRoutines();
-  RunPendingStarts();
-  RunHookList(frameHooks_, [](Behaviour& b) { b.OnFrame(); });
-  for (FrameService* service : frameServices_)
-    service->SampleAnimation(time_.deltaTime);
-  RunHookList(afterFrameHooks_, [](Behaviour& b) { b.OnAfterFrame(); });
+  for (const PhaseInfo& phase : kFramePhases)
+    RunPhase(phase.phase);
+}
+
+void World::RunPhase(Phase phase) {
+  // The world's own work of the phase, then the services' turns (the fixed steps run theirs
+  // inside each step).
+  switch (phase) {
+    case Phase::input:
+      RunTurns(phase);
+      // Behaviours made before the frame or by its input start before the physics.
+      RunPendingStarts();
+      return;
+    case Phase::fixedSteps:
+      RunFixedSteps();
+      return;
+    case Phase::delayedCalls:
+      RunDelayedCalls();
+      break;
+    case Phase::routines:
+      RunRoutines();
+      break;
+    case Phase::frameHooks:
+      RunPendingStarts();
+      RunHookList(frameHooks_, [](Behaviour& b) { b.OnFrame(); });
+      break;
+    case Phase::afterFrameHooks:
+      RunHookList(afterFrameHooks_, [](Behaviour& b) { b.OnAfterFrame(); });
+      break;
+    case Phase::destruction:
+      DestroyPending();
+      ChangeScene();
+      break;
+    case Phase::animation:
+    case Phase::layout:
+    case Phase::audio:
+    case Phase::drawing:
+      break;
+  }
+  RunTurns(phase);
+}
+
+void World::ChangeScene() {
+  if (!requestedScene_) return;
+  std::string name = std::move(*requestedScene_);
+  requestedScene_.reset();
+  DestroyScene();
+  DestroyPending();
+  sceneName_.clear();
+  std::string error;
+  if (!sceneBuilder_) {
+    error = "the world has no scene builder";
+  } else if (sceneBuilder_(*this, name, &error)) {
+    sceneName_ = name;
+    return;
+  } else if (error.empty()) {
+    error = "the scene builder gave no reason";
+  }
+  Log::Error("cannot open the scene \"" + name + "\": " + error);
+  // Whatever the failed build made is not a scene either.
+  DestroyScene();
   DestroyPending();
 }
 
@@ -276,8 +527,7 @@ void World::RunFixedSteps() {
     fixedAccumulator_ -= time_.fixedDeltaTime;
     time_.fixedTime += time_.fixedDeltaTime;
     RunHookList(fixedHooks_, [](Behaviour& b) { b.OnFixedStep(); });
-    for (FrameService* service : frameServices_)
-      service->PhysicsStep(time_.fixedDeltaTime);
+    RunTurns(Phase::fixedSteps);
   }
   time_.deltaTime = frameDelta;
 }
@@ -295,17 +545,22 @@ void World::Schedule(Behaviour& target, std::string_view routine, float delay, f
                  "\" needs an interval above zero; it was not scheduled");
     return;
   }
-  calls_.push_back({time_.time + std::max(delay, 0.0f), nextCallOrder_++, &target,
-                    std::string(routine), interval});
+  std::uint32_t index = IndexOnObject(target);
+  const ObjectHandle& object = target.owner_->handle_;
+  calls_.push_back({time_.time + std::max(delay, 0.0f), nextCallOrder_++, &target, index,
+                    object.index_, object.generation_, std::string(routine), interval});
   std::push_heap(calls_.begin(), calls_.end(), LaterCall{});
+  ++SlotsOf(target, index).pendingCalls;
 }
 
 void World::Cancel(const Behaviour& target, std::string_view routine) {
+  // A call of an object that has gone may name a behaviour at the same address as this one.
   auto matches = [&](const DelayedCall& c) {
-    return c.target == &target && (routine.empty() || c.routine == routine);
+    return c.target == &target && (routine.empty() || c.routine == routine) && CallAlive(c);
   };
-  if (std::erase_if(calls_, matches) > 0) {
+  if (std::size_t removed = std::erase_if(calls_, matches); removed > 0) {
     std::make_heap(calls_.begin(), calls_.end(), LaterCall{});
+    SlotsOf(target, IndexOnObject(target)).pendingCalls -= static_cast<std::uint32_t>(removed);
   }
   for (DelayedCall& c : runningCalls_) {
     if (matches(c)) c.cancelled = true;
@@ -314,7 +569,8 @@ void World::Cancel(const Behaviour& target, std::string_view routine) {
 
 bool World::IsScheduled(const Behaviour& target, std::string_view routine) const {
   auto matches = [&](const DelayedCall& c) {
-    return c.target == &target && (routine.empty() || c.routine == routine) && !c.cancelled;
+    return c.target == &target && (routine.empty() || c.routine == routine) && !c.cancelled &&
+           CallAlive(c);
   };
   return std::any_of(calls_.begin(), calls_.end(), matches) ||
          std::any_of(runningCalls_.begin(), runningCalls_.end(),
@@ -322,7 +578,7 @@ bool World::IsScheduled(const Behaviour& target, std::string_view routine) const
 }
 
 std::size_t World::PendingCallCount() const {
-  return calls_.size();
+  return calls_.size() - deadCalls_;
 }
 
 void World::RunDelayedCalls() {
@@ -332,7 +588,13 @@ void World::RunDelayedCalls() {
     // While it runs the call sits apart, so that it can cancel itself.
     runningCalls_.push_back(std::move(calls_.back()));
     calls_.pop_back();
+    if (!CallAlive(runningCalls_.back())) {
+      runningCalls_.pop_back();
+      --deadCalls_;
+      continue;
+    }
     DelayedCall& call = runningCalls_.back();
+    --SlotsOf(*call.target, call.index).pendingCalls;
     // Like its hooks, an object's calls end with the frame in which it is destroyed.
     if (!call.target->owner_->destroyPending_) call.target->CallRoutine(call.routine);
     DelayedCall done = std::move(runningCalls_.back());
@@ -341,6 +603,7 @@ void World::RunDelayedCalls() {
       // A repeating call keeps its rhythm; one that fell behind catches up within the frame.
       done.due += done.interval;
       done.order = nextCallOrder_++;
+      ++SlotsOf(*done.target, done.index).pendingCalls;
       calls_.push_back(std::move(done));
       std::push_heap(calls_.begin(), calls_.end(), LaterCall{});
     }
@@ -460,19 +723,9 @@ void World::DestroyPending() {
   }
   destroyQueue_.clear();
 
-  std::unordered_set<const Behaviour*> gone;
-  for (SceneObject* o : doomed) {
-    for (const auto& b : o->behaviours_)
-      gone.insert(b.get());
-  }
-  auto isGone = [&](const Behaviour* b) { return gone.contains(b); };
-  std::erase_if(fixedHooks_, isGone);
-  std::erase_if(frameHooks_, isGone);
-  std::erase_if(afterFrameHooks_, isGone);
-  std::erase_if(pendingStarts_, isGone);
-  if (std::erase_if(calls_, [&](const DelayedCall& c) { return isGone(c.target); }) > 0) {
-    std::make_heap(calls_.begin(), calls_.end(), LaterCall{});
-  }
+  // Each behaviour knows its places in the lists: taking the doomed out costs no search.
+  for (SceneObject* o : doomed)
+    TakeOutOfLists(*o);
   ReapRoutines();
 
   for (SceneObject* o : doomed) {
@@ -491,6 +744,7 @@ void World::DestroyPending() {
     slot.object.reset();
     --liveObjects_;
   }
+  CompactLists();
 }
 
 }  // namespace tramvolta::platform

@@ -19,6 +19,7 @@
 
 #include "platform/core/file_util.h"
 #include "platform/core/log.h"
+#include "platform/device/hmac_sha256.h"
 
 namespace tramvolta::platform {
 
@@ -434,23 +435,91 @@ std::optional<std::string> ReadDeviceId(const std::filesystem::path& file, std::
 }
 }  // namespace
 
-std::string LoadOrCreateDeviceId(const std::filesystem::path& dataDir) {
+namespace {
+
+// Tramvolta's own application id: the same on every machine, so that each machine gives the
+// game one identifier, and other applications' identifiers of the machine tell nothing of it.
+constexpr std::string_view kApplicationId = "5cf7303b725344febb1f9e24a1de2220";
+
+std::optional<std::array<std::uint8_t, 16>> HexToId128(std::string_view hex) {
+  if (hex.size() != 32) return std::nullopt;
+  std::array<std::uint8_t, 16> bytes{};
+  for (std::size_t i = 0; i < hex.size(); ++i) {
+    const char c = hex[i];
+    int nibble = c >= '0' && c <= '9'   ? c - '0'
+                 : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                 : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                        : -1;
+    if (nibble < 0) return std::nullopt;
+    bytes[i / 2] = static_cast<std::uint8_t>(bytes[i / 2] << 4 | nibble);
+  }
+  return bytes;
+}
+
+// The machine's identity from `file`; nothing when it is missing, unreadable, or not an id
+// (an image not yet booted holds "uninitialized", or nothing).
+std::optional<std::string> ReadMachineId(const std::filesystem::path& file) {
+  if (file.empty()) return std::nullopt;
+  std::string ignored;
+  auto content = ReadSmallFile(file, 4096, &ignored);
+  if (!content) return std::nullopt;
+  std::string_view id = TrimAsciiSpace(*content);
+  auto bytes = HexToId128(id);
+  if (!bytes || std::all_of(bytes->begin(), bytes->end(), [](std::uint8_t b) { return b == 0; })) {
+    return std::nullopt;
+  }
+  return std::string(id);
+}
+
+}  // namespace
+
+std::optional<std::string> AppSpecificMachineId(std::string_view machineId) {
+  auto machine = HexToId128(machineId);
+  auto application = HexToId128(kApplicationId);
+  if (!machine || !application) return std::nullopt;
+  Sha256Digest digest = HmacSha256(*machine, *application);
+  // Version 4 and the RFC 4122 variant, as systemd marks it.
+  digest[6] = static_cast<std::uint8_t>((digest[6] & 0x0f) | 0x40);
+  digest[8] = static_cast<std::uint8_t>((digest[8] & 0x3f) | 0x80);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string id;
+  for (std::size_t i = 0; i < 16; ++i) {
+    id += kHex[digest[i] >> 4];
+    id += kHex[digest[i] & 0x0f];
+  }
+  return id;
+}
+
+std::string LoadOrCreateDeviceId(const std::filesystem::path& dataDir,
+                                 const std::filesystem::path& machineIdFile) {
   const std::filesystem::path file = dataDir / "device-id";
   const std::string sessionOnly = "; using an identifier for this session only";
   std::string problem;
   if (auto id = ReadDeviceId(file, &problem)) return *id;
 
   std::string notice;
+  bool movedAside = true;
   if (!problem.empty()) {
     std::string moveError;
     auto movedTo = MoveAside(file, {}, &moveError);
     if (!movedTo) {
-      Log::Warning("the device identifier file " + Quoted(file) + " is not usable (" + problem +
-                   ") and cannot be moved aside (" + moveError + ")" + sessionOnly);
-      return NewDeviceId();
+      movedAside = false;
+      notice = "the device identifier file " + Quoted(file) + " is not usable (" + problem +
+               ") and cannot be moved aside (" + moveError + ")";
+    } else {
+      notice = "the device identifier file " + Quoted(file) + " was not usable (" + problem +
+               "); moved it aside to " + Quoted(*movedTo);
     }
-    notice = "the device identifier file " + Quoted(file) + " was not usable (" + problem +
-             "); moved it aside to " + Quoted(*movedTo);
+  }
+  if (auto machine = ReadMachineId(machineIdFile)) {
+    if (auto derived = AppSpecificMachineId(*machine)) {
+      if (!notice.empty()) Log::Warning(notice + "; using the identifier of this machine");
+      return *derived;
+    }
+  }
+  if (!movedAside) {
+    Log::Warning(notice + sessionOnly);
+    return NewDeviceId();
   }
   std::string id = NewDeviceId();
   std::string writeError;

@@ -1,4 +1,5 @@
-// The desktop's device facilities: the installation's identifier kept in the data folder, the
+// The desktop's device facilities: the device's identifier (from the machine's identity or kept
+// in the data folder), the
 // system language from the locale environment, the local clock (real or pinned) and the data
 // folder itself.
 #pragma once
@@ -66,10 +67,25 @@ class DeviceFacilities : public Device {
 // Whether `id` may serve as a device identifier: 1 to 64 ASCII letters and digits.
 bool IsValidDeviceId(std::string_view id);
 
-// The installation's identifier, kept in "device-id" in `dataDir`: 32 random lower-case hex
-// digits made on first use. A file with anything else in it is moved aside and replaced. When
-// the folder cannot be written, the identifier lives for this process only (with a warning).
-std::string LoadOrCreateDeviceId(const std::filesystem::path& dataDir);
+// Where the machine's identity is kept on a systemd (and most other) Linux system.
+inline constexpr const char* kMachineIdFile = "/etc/machine-id";
+
+// The identifier of an application on a machine: 32 lower-case hex digits of HMAC-SHA256
+// keyed by the machine id (32 hex digits) over the application's fixed id, shaped as a random
+// UUID, as systemd's sd_id128_get_machine_app_specific makes it. It tells nothing of the
+// machine id. Nothing when `machineId` is not 32 hex digits.
+std::optional<std::string> AppSpecificMachineId(std::string_view machineId);
+
+// The device's identifier. A "device-id" file in `dataDir` that holds one is kept and used,
+// so that the values saved under it stay readable. Otherwise the identifier is derived from
+// the machine's identity in `machineIdFile`: nothing of it is kept in the data folder, so a
+// lost file costs nothing and a folder copied to another machine does not carry it along.
+// Without a usable machine identity (or with an empty `machineIdFile`), 32 random lower-case
+// hex digits are made once and kept in "device-id". A file with anything else in it is moved
+// aside. When the folder cannot be written, a random identifier lives for this process only
+// (with a warning).
+std::string LoadOrCreateDeviceId(const std::filesystem::path& dataDir,
+                                 const std::filesystem::path& machineIdFile = {});
 
 // $XDG_DATA_HOME/tramvolta when that is an absolute path, else $HOME/.local/share/tramvolta.
 std::filesystem::path DefaultDataDir();

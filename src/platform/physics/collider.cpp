@@ -1,6 +1,5 @@
 #include "platform/physics/collider.h"
 
-#include "platform/core/services.h"
 #include "platform/physics/physics_world.h"
 
 namespace tramvolta::platform {
@@ -16,8 +15,7 @@ Rigidbody* Collider::AttachedRigidbody() const {
 }
 
 void Collider::OnEnabled() {
-  PhysicsWorld* physics = Services::Current().physics;
-  if (physics != nullptr && &physics->GetWorld() == &GetWorld()) physics->Attach(*this);
+  if (PhysicsWorld* physics = GetWorld().Find<PhysicsWorld>()) physics->Attach(*this);
 }
 
 void Collider::OnDisabled() {

@@ -27,6 +27,8 @@ class Collider : public BehaviourOf<Collider> {
 
   bool isTrigger = false;
 
+  static void DeclareFields(FieldsOf<Collider>& f) { f.Add("isTrigger", &Collider::isTrigger); }
+
   // The shape in the object's local space.
   virtual LocalShape Shape() const = 0;
   // The body this collider moves with, null for a still collider or one taking no part.
@@ -49,6 +51,10 @@ class BoxCollider final : public BehaviourOf<BoxCollider, Collider> {
   Vector3 centre;
   Vector3 size{1, 1, 1};
 
+  static void DeclareFields(FieldsOf<BoxCollider>& f) {
+    f.Add("centre", &BoxCollider::centre).Add("size", &BoxCollider::size);
+  }
+
   LocalShape Shape() const override;
 };
 
@@ -56,6 +62,10 @@ class SphereCollider final : public BehaviourOf<SphereCollider, Collider> {
  public:
   Vector3 centre;
   float radius = 0.5f;
+
+  static void DeclareFields(FieldsOf<SphereCollider>& f) {
+    f.Add("centre", &SphereCollider::centre).Add("radius", &SphereCollider::radius);
+  }
 
   LocalShape Shape() const override;
 };
@@ -69,6 +79,13 @@ class CapsuleCollider final : public BehaviourOf<CapsuleCollider, Collider> {
   float radius = 0.5f;
   float height = 2;  // end to end, caps included
   CapsuleDirection direction = CapsuleDirection::y;
+
+  static void DeclareFields(FieldsOf<CapsuleCollider>& f) {
+    f.Add("centre", &CapsuleCollider::centre).Add("radius", &CapsuleCollider::radius);
+    f.Add("height", &CapsuleCollider::height);
+    f.Add("direction", &CapsuleCollider::direction,
+          {{"x", CapsuleDirection::x}, {"y", CapsuleDirection::y}, {"z", CapsuleDirection::z}});
+  }
 
   LocalShape Shape() const override;
 };

@@ -95,14 +95,14 @@ bool PhysicsWorld::Impl::TakesPart(const EventSide& side) const {
          !colliders[slot].collider->Object().IsDestroyPending();
 }
 
+PairState* PhysicsWorld::Impl::FindTouching(const PairKey& key) {
+  auto at = std::lower_bound(touching.begin(), touching.end(), key,
+                             [](const auto& entry, const PairKey& k) { return entry.first < k; });
+  return at != touching.end() && at->first == key ? &at->second : nullptr;
+}
+
 void PhysicsWorld::Impl::CollectContacts() {
-  struct Touch {
-    int lowSlot = -1;
-    int highSlot = -1;
-    float nearest = INFINITY;
-    std::vector<std::pair<Vector3, float>> points;  // position, distance
-  };
-  std::map<PairKey, Touch> now;
+  touchPoints.clear();
   for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
     btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
     if (manifold->getNumContacts() == 0) continue;
@@ -124,27 +124,44 @@ void PhysicsWorld::Impl::CollectContacts() {
           colliders[static_cast<std::size_t>(b)].serial) {
         std::swap(a, b);
       }
-      Touch& touch = now[{colliders[static_cast<std::size_t>(a)].serial,
-                          colliders[static_cast<std::size_t>(b)].serial}];
-      touch.lowSlot = a;
-      touch.highSlot = b;
       Vector3 at = FromBullet((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
-      touch.points.emplace_back(at, point.getDistance());
-      touch.nearest = std::min(touch.nearest, point.getDistance());
+      touchPoints.push_back({{colliders[static_cast<std::size_t>(a)].serial,
+                              colliders[static_cast<std::size_t>(b)].serial},
+                             a,
+                             b,
+                             at,
+                             point.getDistance(),
+                             static_cast<std::uint32_t>(touchPoints.size())});
     }
   }
+  // The points of one pair side by side, pairs in key order, each pair's points as found.
+  std::sort(touchPoints.begin(), touchPoints.end(), [](const TouchPoint& x, const TouchPoint& y) {
+    return x.key != y.key ? x.key < y.key : x.order < y.order;
+  });
 
-  std::map<PairKey, PairState> next;
+  nextTouching.clear();
   std::vector<PhysicsEvent> ends, begins, entries;
-  for (auto& [key, touch] : now) {
+  for (std::size_t first = 0; first < touchPoints.size();) {
+    std::size_t last = first;
+    float nearest = INFINITY;
+    while (last < touchPoints.size() && touchPoints[last].key == touchPoints[first].key) {
+      nearest = std::min(nearest, touchPoints[last].distance);
+      ++last;
+    }
+    const TouchPoint& touch = touchPoints[first];
+    const PairKey key = touch.key;
+    std::size_t from = first;
+    first = last;
+
     bool trigger = colliders[static_cast<std::size_t>(touch.lowSlot)].trigger ||
                    colliders[static_cast<std::size_t>(touch.highSlot)].trigger;
-    auto old = touching.find(key);
-    bool was = old != touching.end() && old->second.trigger == trigger;
+    const PairState* old = FindTouching(key);
+    bool was = old != nullptr && old->trigger == trigger;
     // A trigger is entered when the shapes overlap; a contact begins when they touch.
     float limit = was ? kKeepDistance : trigger ? 0.0f : kTouchDistance;
-    if (touch.nearest > limit) continue;
-    next[key] = {touch.lowSlot, touch.highSlot, trigger, was && old->second.announced};
+    if (nearest > limit) continue;
+    nextTouching.emplace_back(
+        key, PairState{touch.lowSlot, touch.highSlot, trigger, was && old->announced});
     if (was) continue;
 
     PhysicsEvent event;
@@ -153,16 +170,21 @@ void PhysicsWorld::Impl::CollectContacts() {
     event.a = EventSideOf(touch.lowSlot);
     event.b = EventSideOf(touch.highSlot);
     if (!trigger) {
-      for (const auto& [at, distance] : touch.points) {
-        if (distance <= kTouchDistance) event.points.push_back(at);
+      for (std::size_t p = from; p < last; ++p) {
+        if (touchPoints[p].distance <= kTouchDistance) event.points.push_back(touchPoints[p].at);
       }
       std::sort(event.points.begin(), event.points.end(), PointBefore);
     }
     (trigger ? entries : begins).push_back(std::move(event));
   }
+  auto inNext = [&](const PairKey& key) -> const PairState* {
+    auto at = std::lower_bound(nextTouching.begin(), nextTouching.end(), key,
+                               [](const auto& entry, const PairKey& k) { return entry.first < k; });
+    return at != nextTouching.end() && at->first == key ? &at->second : nullptr;
+  };
   for (const auto& [key, state] : touching) {
-    auto still = next.find(key);
-    if (still != next.end() && still->second.trigger == state.trigger) continue;
+    const PairState* still = inNext(key);
+    if (still != nullptr && still->trigger == state.trigger) continue;
     if (state.trigger || !state.announced) continue;
     PhysicsEvent event;
     event.kind = PhysicsEvent::Kind::end;
@@ -171,7 +193,7 @@ void PhysicsWorld::Impl::CollectContacts() {
     event.b = EventSideOf(state.highSlot);
     ends.push_back(std::move(event));
   }
-  touching = std::move(next);
+  touching.swap(nextTouching);
   for (std::vector<PhysicsEvent>* list : {&ends, &begins, &entries}) {
     for (PhysicsEvent& event : *list)
       queue.push_back(std::move(event));
@@ -179,23 +201,21 @@ void PhysicsWorld::Impl::CollectContacts() {
 }
 
 void PhysicsWorld::Impl::EndPairsOf(int slot, bool tell) {
-  for (auto it = touching.begin(); it != touching.end();) {
-    const PairState& state = it->second;
-    if (state.lowSlot != slot && state.highSlot != slot) {
-      ++it;
-      continue;
-    }
+  for (const auto& [key, state] : touching) {
+    if (state.lowSlot != slot && state.highSlot != slot) continue;
     if (tell && !state.trigger && state.announced) {
       PhysicsEvent event;
       event.kind = PhysicsEvent::Kind::end;
-      event.key = it->first;
+      event.key = key;
       event.a = EventSideOf(state.lowSlot);
       event.b = EventSideOf(state.highSlot);
       (state.lowSlot == slot ? event.a : event.b).silent = true;
       queue.push_back(std::move(event));
     }
-    it = touching.erase(it);
   }
+  std::erase_if(touching, [slot](const auto& entry) {
+    return entry.second.lowSlot == slot || entry.second.highSlot == slot;
+  });
 }
 
 // ---------------------------------------------------------------- delivery
@@ -214,7 +234,7 @@ void PhysicsWorld::Impl::Deliver(PhysicsEvent& event) {
   if (event.kind != Kind::end) {
     // A collider that left before its turn takes no part in what began.
     if (!TakesPart(event.a) || !TakesPart(event.b)) return;
-    if (auto it = touching.find(event.key); it != touching.end()) it->second.announced = true;
+    if (PairState* state = FindTouching(event.key)) state->announced = true;
   }
   Collider* colliderA = event.a.collider.Get();
   Collider* colliderB = event.b.collider.Get();

@@ -102,33 +102,19 @@ int PhysicsWorld::Impl::FindBody(const SceneObject* object) const {
 }
 
 PhysicsWorld::Impl::Lineage PhysicsWorld::Impl::Trace(const SceneObject& object) {
-  chain.clear();
-  for (const SceneObject* o = &object; o != nullptr; o = o->Parent())
-    chain.push_back(o);
-
   Lineage line;
-  std::size_t bodyAt = 0;
-  if (!bodyObjects.empty()) {
-    for (std::size_t i = 0; i < chain.size() && line.body < 0; ++i) {
-      line.body = FindBody(chain[i]);
-      bodyAt = i;
-    }
+  line.world = WorldPlacement(object);
+  if (bodyObjects.empty()) return line;
+  // The nearest body on the object or above it, and the objects from there down.
+  chain.clear();
+  for (const SceneObject* o = &object; o != nullptr && line.body < 0; o = o->Parent()) {
+    chain.push_back(o);
+    line.body = FindBody(o);
   }
-
-  // From the root down, as SceneObject derives its world values.
-  const SceneObject& root = *chain.back();
-  Placement world{root.LocalPosition(), root.LocalRotation(), root.LocalScale()};
-  Vector3 bodyScale = world.scale;
-  for (std::size_t i = chain.size() - 1; i-- > 0;) {
-    world = PlaceChild(world, *chain[i]);
-    if (i == bodyAt) bodyScale = world.scale;
-  }
-  line.world = world;
-
   if (line.body >= 0) {
     // The body's frame has its position and rotation but not its scale, which its shapes take.
-    Placement inBody{{}, Quaternion::Identity(), bodyScale};
-    for (std::size_t i = bodyAt; i-- > 0;)
+    Placement inBody{{}, Quaternion::Identity(), chain.back()->LossyScale()};
+    for (std::size_t i = chain.size() - 1; i-- > 0;)
       inBody = PlaceChild(inBody, *chain[i]);
     line.inBody = inBody;
   }
@@ -136,11 +122,8 @@ PhysicsWorld::Impl::Lineage PhysicsWorld::Impl::Trace(const SceneObject& object)
 }
 
 Placement PhysicsWorld::Impl::WorldPlacement(const SceneObject& object) {
-  const SceneObject* parent = object.Parent();
-  if (parent == nullptr) {
-    return {object.LocalPosition(), object.LocalRotation(), object.LocalScale()};
-  }
-  return PlaceChild(WorldPlacement(*parent), object);
+  // The object keeps its world values until it or something above it moves.
+  return {object.Position(), object.Rotation(), object.LossyScale()};
 }
 
 Collider* ColliderRef::Get() const {
@@ -151,8 +134,10 @@ Collider* ColliderRef::Get() const {
 
 // ---------------------------------------------------------------- the service
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>(*this)) {
-  world_.AddFrameService(*this);
+PhysicsWorld::PhysicsWorld(World& world)
+    : world_(world), impl_(std::make_unique<Impl>(*this)), link_(world.Provide(*this)) {
+  link_.AddTurn(Phase::fixedSteps, "physics",
+                [this] { PhysicsStep(world_.GetTime().fixedDeltaTime); });
 }
 
 PhysicsWorld::~PhysicsWorld() {

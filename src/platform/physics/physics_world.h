@@ -1,11 +1,10 @@
 // The physics service, on Bullet: bodies and colliders of the scene, the layer matrix,
 // ray and sphere queries, and the contact and trigger events.
 //
-// Set-up: construct it with the World (it adds itself to the world's frame services, so
-// that World::Frame runs PhysicsStep in every fixed step, after the fixed hooks), then
-// provide it through Services before the scene's colliders go live: colliders and bodies
-// join the world that Services::GetPhysics() names when they are enabled. It must outlive
-// the world's last frame.
+// Set-up: construct it with the World before the scene's colliders go live. It takes the
+// world's PhysicsWorld slot and its turn in the fixed-steps phase (PhysicsStep in every
+// fixed step, after the fixed hooks); colliders and bodies join the physics of their own
+// world (World::Find) when they are enabled. World and physics may end in either order.
 //
 // One physics step: the scene's transforms are read into Bullet (still colliders are
 // teleported, moved bodies too), Bullet steps, bodies write their poses back, and the
@@ -58,12 +57,12 @@ inline constexpr float kUnbounded = std::numeric_limits<float>::infinity();
 
 enum class QueryTriggers { ignore, include };
 
-class PhysicsWorld : public FrameService {
+class PhysicsWorld {
  public:
   static constexpr Vector3 kDefaultGravity{0, -9.81f, 0};
 
   explicit PhysicsWorld(World& world);
-  ~PhysicsWorld() override;
+  ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
@@ -89,7 +88,7 @@ class PhysicsWorld : public FrameService {
   // Reads every collider's and body's transform now, for queries.
   void SyncTransforms();
 
-  void PhysicsStep(float fixedDeltaTime) override;
+  void PhysicsStep(float fixedDeltaTime);
 
   // How many colliders and bodies take part now.
   std::size_t ColliderCount() const;
@@ -121,6 +120,7 @@ class PhysicsWorld : public FrameService {
 
   World& world_;
   std::unique_ptr<Impl> impl_;
+  ServiceLink link_;
 };
 
 }  // namespace tramvolta::platform

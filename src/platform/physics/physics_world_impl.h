@@ -15,8 +15,8 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -95,6 +95,19 @@ struct PairState {
   int highSlot = -1;
   bool trigger = false;
   bool announced = false;  // its beginning has been delivered
+};
+
+// Pairs in key order, in a vector that every step refills without giving its memory back.
+using PairList = std::vector<std::pair<PairKey, PairState>>;
+
+// A point of contact between two colliders, as a step's manifolds report it.
+struct TouchPoint {
+  PairKey key;
+  int lowSlot = -1;
+  int highSlot = -1;
+  Vector3 at;
+  float distance = 0;
+  std::uint32_t order = 0;  // among the step's points, so that sorting keeps Bullet's order
 };
 
 // A weak reference to a collider: behaviours are never taken off an object, so its object
@@ -212,7 +225,11 @@ struct PhysicsWorld::Impl {
   std::size_t colliderCount = 0;
   std::size_t bodyCount = 0;
 
-  std::map<PairKey, PairState> touching;  // contacts and trigger overlaps of the latest step
+  PairList touching;  // contacts and trigger overlaps of the latest step
+  PairState* FindTouching(const PairKey& key);
+  // Scratch of CollectContacts, kept between steps for its memory.
+  std::vector<TouchPoint> touchPoints;
+  PairList nextTouching;
   std::deque<PhysicsEvent> queue;
 
   std::uint64_t steps = 0;

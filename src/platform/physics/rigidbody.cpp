@@ -1,6 +1,5 @@
 #include "platform/physics/rigidbody.h"
 
-#include "platform/core/services.h"
 #include "platform/physics/physics_world.h"
 
 namespace tramvolta::platform {
@@ -11,8 +10,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnabled() {
-  PhysicsWorld* physics = Services::Current().physics;
-  if (physics != nullptr && &physics->GetWorld() == &GetWorld()) physics->Attach(*this);
+  if (PhysicsWorld* physics = GetWorld().Find<PhysicsWorld>()) physics->Attach(*this);
 }
 
 void Rigidbody::OnDisabled() {

@@ -32,6 +32,17 @@ class Rigidbody final : public BehaviourOf<Rigidbody> {
   bool freezeRotationY = false;
   bool freezeRotationZ = false;
 
+  static void DeclareFields(FieldsOf<Rigidbody>& f) {
+    f.Add("mass", &Rigidbody::mass).Add("useGravity", &Rigidbody::useGravity);
+    f.Add("isKinematic", &Rigidbody::isKinematic).Add("interpolation", &Rigidbody::interpolation);
+    f.Add("freezePositionX", &Rigidbody::freezePositionX);
+    f.Add("freezePositionY", &Rigidbody::freezePositionY);
+    f.Add("freezePositionZ", &Rigidbody::freezePositionZ);
+    f.Add("freezeRotationX", &Rigidbody::freezeRotationX);
+    f.Add("freezeRotationY", &Rigidbody::freezeRotationY);
+    f.Add("freezeRotationZ", &Rigidbody::freezeRotationZ);
+  }
+
   // World units per second; angular velocity in radians per second about each world axis.
   Vector3 Velocity() const;
   void SetVelocity(const Vector3& velocity);

@@ -21,6 +21,13 @@ class BlobShadow final : public BehaviourOf<BlobShadow>, public RenderComponent 
   float fadeHeight = 10;  // height above the ground at which it has faded out
   float lift = 0.02f;     // above the surface, so that the two do not flicker into each other
 
+  static void DeclareFields(FieldsOf<BlobShadow>& f) {
+    f.Add("size", &BlobShadow::size).Add("strength", &BlobShadow::strength);
+    f.Add("colour", &BlobShadow::colour).Add("projectToGround", &BlobShadow::projectToGround);
+    f.Add("groundHeight", &BlobShadow::groundHeight).Add("fadeHeight", &BlobShadow::fadeHeight);
+    f.Add("lift", &BlobShadow::lift);
+  }
+
   // Where its centre lies and how opaque it is for an object at `position`.
   Vector3 Centre(const Vector3& position) const {
     return {position.x, (projectToGround ? groundHeight : position.y) + lift, position.z};

@@ -45,6 +45,24 @@ class Camera final : public BehaviourOf<Camera>, public RenderComponent {
   bool bendWorld = true;   // whether the scene's world bending applies to this camera's view
   bool isMainCamera = false;
 
+  static void DeclareFields(FieldsOf<Camera>& f) {
+    f.Add("fieldOfView", &Camera::fieldOfView).Add("nearClip", &Camera::nearClip);
+    f.Add("farClip", &Camera::farClip).AddLayerMask("cullingMask", &Camera::cullingMask);
+    f.Add("clear", &Camera::clear,
+          {{"sky", CameraClear::sky},
+           {"colour", CameraClear::colour},
+           {"depthOnly", CameraClear::depthOnly},
+           {"nothing", CameraClear::nothing}});
+    f.Add("clearColour", &Camera::clearColour)
+        .Add("sky", &Camera::sky)
+        .Add("depth", &Camera::depth);
+    f.Add("viewport", &Camera::viewport, [](FieldsOf<ViewportRect>& v) {
+      v.Add("x", &ViewportRect::x).Add("y", &ViewportRect::y);
+      v.Add("width", &ViewportRect::width).Add("height", &ViewportRect::height);
+    });
+    f.Add("bendWorld", &Camera::bendWorld).Add("isMainCamera", &Camera::isMainCamera);
+  }
+
   Vector3 Forward() const;
   Matrix4 ViewMatrix() const;
   Matrix4 ProjectionMatrix(float aspect) const;

@@ -20,6 +20,11 @@ class DirectionalLight final : public BehaviourOf<DirectionalLight>, public Rend
   float intensity = 1;
   LayerMask cullingMask = kAllLayers;
 
+  static void DeclareFields(FieldsOf<DirectionalLight>& f) {
+    f.Add("colour", &DirectionalLight::colour).Add("intensity", &DirectionalLight::intensity);
+    f.AddLayerMask("cullingMask", &DirectionalLight::cullingMask);
+  }
+
   Vector3 Direction() const { return Object().Rotation() * Vector3{0, 0, 1}; }
 };
 

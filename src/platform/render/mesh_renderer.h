@@ -17,6 +17,10 @@ class MeshRenderer final : public BehaviourOf<MeshRenderer>, public RenderCompon
 
   MeshRef mesh;
   MaterialRef material;  // none: lit white
+
+  static void DeclareFields(FieldsOf<MeshRenderer>& f) {
+    f.Add("mesh", &MeshRenderer::mesh).Add("material", &MeshRenderer::material);
+  }
 };
 
 }  // namespace tramvolta::platform

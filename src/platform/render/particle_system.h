@@ -53,6 +53,27 @@ class ParticleSystem final : public BehaviourOf<ParticleSystem>, public RenderCo
   std::uint64_t seed = 0;
   MaterialRef material;  // blend and texture; none: soft round dots, blended by alpha
 
+  static void DeclareFields(FieldsOf<ParticleSystem>& f) {
+    f.Add("duration", &ParticleSystem::duration).Add("looping", &ParticleSystem::looping);
+    f.Add("playOnStart", &ParticleSystem::playOnStart).Add("rate", &ParticleSystem::rate);
+    f.Add("burst", &ParticleSystem::burst).Add("lifetime", &ParticleSystem::lifetime);
+    f.Add("lifetimeSpread", &ParticleSystem::lifetimeSpread).Add("speed", &ParticleSystem::speed);
+    f.Add("speedSpread", &ParticleSystem::speedSpread);
+    f.Add("spreadAngle", &ParticleSystem::spreadAngle);
+    f.Add("emitRadius", &ParticleSystem::emitRadius).Add("gravity", &ParticleSystem::gravity);
+    f.Add("startSize", &ParticleSystem::startSize).Add("endSize", &ParticleSystem::endSize);
+    f.Add("startColour", &ParticleSystem::startColour);
+    f.Add("endColour", &ParticleSystem::endColour);
+    f.Add("maxParticles", &ParticleSystem::maxParticles);
+    f.AddCustom(
+        "seed",
+        [](ParticleSystem& p, const JsonValue& v, FieldContext&) {
+          if (auto seed = v.Int(0, 2147483647)) p.seed = static_cast<std::uint64_t>(*seed);
+        },
+        [](const ParticleSystem& p, JsonWriter& w) { w.Int(static_cast<std::int64_t>(p.seed)); });
+    f.Add("material", &ParticleSystem::material);
+  }
+
   static void DeclareRoutines(RoutinesOf<ParticleSystem>& r) {
     r.Add("Play", &ParticleSystem::Play).Add("Stop", &ParticleSystem::Stop);
     r.Add("Clear", &ParticleSystem::Clear);

@@ -20,6 +20,12 @@ class RenderSettings final : public BehaviourOf<RenderSettings>, public RenderCo
   float fogStart = 70;
   float fogEnd = 130;
 
+  static void DeclareFields(FieldsOf<RenderSettings>& f) {
+    f.Add("ambientColour", &RenderSettings::ambientColour).Add("fog", &RenderSettings::fog);
+    f.Add("fogColour", &RenderSettings::fogColour).Add("fogStart", &RenderSettings::fogStart);
+    f.Add("fogEnd", &RenderSettings::fogEnd);
+  }
+
   void SetFog(float start, float end) {
     fogStart = start;
     fogEnd = end;

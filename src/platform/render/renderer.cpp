@@ -210,10 +210,9 @@ struct Renderer::Scene {
     bending = nullptr;
   }
 
-  void Collect(const SceneObject& object, const Matrix4& parent) {
+  void Collect(const SceneObject& object) {
     if (!object.ActiveInHierarchy()) return;
-    const Matrix4 world = parent * Matrix4::Placement(object.LocalPosition(),
-                                                      object.LocalRotation(), object.LocalScale());
+    const Matrix4& world = object.LocalToWorldMatrix();
     for (const auto& behaviour : object.Behaviours()) {
       auto* part = dynamic_cast<RenderComponent*>(behaviour.get());
       if (part == nullptr || !behaviour->IsActiveAndEnabled()) continue;
@@ -242,7 +241,7 @@ struct Renderer::Scene {
       }
     }
     for (const ObjectHandle& child : object.Children()) {
-      if (const SceneObject* c = child.Get()) Collect(*c, world);
+      if (const SceneObject* c = child.Get()) Collect(*c);
     }
   }
 };
@@ -335,7 +334,7 @@ void Renderer::Draw(World& world) {
 
   s.Clear();
   for (const ObjectHandle& root : world.Roots()) {
-    if (const SceneObject* r = root.Get()) s.Collect(*r, Matrix4::Identity());
+    if (const SceneObject* r = root.Get()) s.Collect(*r);
   }
   std::stable_sort(s.cameras.begin(), s.cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });

@@ -27,6 +27,13 @@ class WorldBending final : public BehaviourOf<WorldBending>, public RenderCompon
   float verticalBias = 0;
   float bendScale = kDefaultBendScale;
 
+  static void DeclareFields(FieldsOf<WorldBending>& f) {
+    f.Add("horizontalBend", &WorldBending::horizontalBend);
+    f.Add("verticalBend", &WorldBending::verticalBend);
+    f.Add("horizontalBias", &WorldBending::horizontalBias);
+    f.Add("verticalBias", &WorldBending::verticalBias).Add("bendScale", &WorldBending::bendScale);
+  }
+
   // How far a point `distance` units ahead of the camera is moved (x across, y up).
   Vector2 OffsetAt(float distance) const {
     float rx = std::max(distance - horizontalBias, 0.0f);

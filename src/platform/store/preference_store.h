@@ -27,7 +27,10 @@ class PreferenceStore {
   virtual void SetInt(std::string_view key, int value) = 0;
   virtual void DeleteKey(std::string_view key) = 0;
   virtual void DeleteAll() = 0;
-  virtual void Flush() = 0;
+  // True when every change so far is kept; false when they live for this session only, and
+  // then FlushError() says why.
+  virtual bool Flush() = 0;
+  virtual std::string FlushError() const = 0;
   // Every entry, ordered by key.
   virtual std::vector<Entry> Entries() const = 0;
 };

@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -39,20 +40,30 @@ constexpr const char* kCreateSchema =
 
 const std::vector<std::string> kCompanionSuffixes = {"-wal", "-shm", "-journal"};
 
-enum class OpenStatus { ok, unusable, unavailable };
+// Only a file SQLite itself finds damaged, or one that holds something else, is moved aside;
+// a file that merely cannot be opened or written now (permissions, a full disk, a folder in
+// the way) is left where it is and read if it can be read.
+enum class OpenStatus { ok, corrupt, cannotOpen, unavailable };
+
+// How the file is opened: normally; read-only; or read-only without the log and the shared
+// memory beside it, for a folder that cannot hold them when there is no log to read anyway.
+enum class OpenMode { readWrite, readOnly, immutable };
 
 struct OpenAttempt {
-  OpenStatus status = OpenStatus::unusable;
+  OpenStatus status = OpenStatus::cannotOpen;
   sqlite3* db = nullptr;
   std::string reason;
   bool readOnly = false;
 };
 
-// Errors that say "not now" rather than "this file is bad": a file another process holds
-// locked must not be moved aside.
-bool IsTransient(int code) {
-  int primary = code & 0xff;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+OpenStatus Classify(int code) {
+  const int primary = code & 0xff;
+  // "Not now": a file another process holds locked must not be moved aside.
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM) {
+    return OpenStatus::unavailable;
+  }
+  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return OpenStatus::corrupt;
+  return OpenStatus::cannotOpen;
 }
 
 std::string Quoted(const std::filesystem::path& path) {
@@ -100,10 +111,15 @@ int Execute(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
+// The content check gives SQLITE_CORRUPT for a file that is intact but holds something else.
 OpenAttempt Fail(OpenAttempt attempt, int code, std::string reason) {
+  attempt.status = Classify(code);
+  if (attempt.status == OpenStatus::cannotOpen && attempt.db != nullptr &&
+      sqlite3_system_errno(attempt.db) != 0) {
+    reason += std::string(": ") + std::strerror(sqlite3_system_errno(attempt.db));
+  }
   sqlite3_close_v2(attempt.db);
   attempt.db = nullptr;
-  attempt.status = IsTransient(code) ? OpenStatus::unavailable : OpenStatus::unusable;
   attempt.reason = std::move(reason);
   return attempt;
 }
@@ -119,15 +135,18 @@ std::string CheckContent(sqlite3* db, int* code, bool* fresh) {
     *code = check.code();
     if (*code != SQLITE_OK) return ErrorText(db, *code);
     if (rows.size() != 1 || rows[0] != "ok") {
+      *code = SQLITE_CORRUPT;
       return "the integrity check fails (" + (rows.empty() ? std::string("no answer") : rows[0]) +
              ")";
     }
   }
   std::vector<std::pair<std::string, std::string>> objects;
   {
+    // An index on our table changes nothing it holds (someone looking into the file may
+    // have added one), so it is not something foreign.
     Statement list(db,
                    "SELECT type, name FROM sqlite_schema WHERE name NOT LIKE 'sqlite\\_%' ESCAPE "
-                   "'\\' ORDER BY name");
+                   "'\\' AND NOT (type = 'index' AND tbl_name = 'preferences') ORDER BY name");
     while (list.Step())
       objects.emplace_back(list.Text(0), list.Text(1));
     *code = list.code();
@@ -137,6 +156,7 @@ std::string CheckContent(sqlite3* db, int* code, bool* fresh) {
   if (*fresh) return {};
   for (const auto& [type, name] : objects) {
     if (type != "table" || name != "preferences") {
+      *code = SQLITE_CORRUPT;
       return "it holds a " + type + " \"" + name + "\" that is not ours";
     }
   }
@@ -152,15 +172,53 @@ std::string CheckContent(sqlite3* db, int* code, bool* fresh) {
     if (*code != SQLITE_OK) return ErrorText(db, *code);
   }
   if (columns != std::vector<std::string>{"key", "kind", "value"} || !keyIsPrimary) {
+    *code = SQLITE_CORRUPT;
     return "its preferences table has the wrong columns";
   }
   return {};
 }
 
-OpenAttempt TryOpen(const std::filesystem::path& file) {
+// The file as a URI that opens it immutable: every byte of the path that is not plainly safe
+// is percent-encoded, so no folder name can add an option.
+std::string ImmutableUri(const std::filesystem::path& file) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : file.string()) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+        c == '-' || c == '.' || c == '_' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 0x0f];
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+// Whether the log beside the file can hold no change the file lacks: it is missing, empty or
+// not a file at all. Only then may the file be read without it.
+bool LogHoldsNothing(const std::filesystem::path& file) {
+  std::error_code error;
+  const std::filesystem::path wal = std::filesystem::path(file) += "-wal";
+  const auto status = std::filesystem::symlink_status(wal, error);
+  if (status.type() == std::filesystem::file_type::not_found) return true;
+  if (status.type() != std::filesystem::file_type::regular) return true;
+  return std::filesystem::file_size(wal, error) == 0 && !error;
+}
+
+OpenAttempt TryOpen(const std::filesystem::path& file, OpenMode mode) {
   OpenAttempt attempt;
-  int code = sqlite3_open_v2(file.c_str(), &attempt.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+  int code = SQLITE_OK;
+  if (mode == OpenMode::readWrite) {
+    code = sqlite3_open_v2(file.c_str(), &attempt.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           nullptr);
+  } else if (mode == OpenMode::readOnly) {
+    code = sqlite3_open_v2(file.c_str(), &attempt.db, SQLITE_OPEN_READONLY, nullptr);
+  } else {
+    code = sqlite3_open_v2(ImmutableUri(file).c_str(), &attempt.db,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  }
   if (code != SQLITE_OK) return Fail(attempt, code, ErrorText(attempt.db, code));
   sqlite3_extended_result_codes(attempt.db, 1);
   sqlite3_busy_timeout(attempt.db, kBusyTimeoutMs);
@@ -173,6 +231,9 @@ OpenAttempt TryOpen(const std::filesystem::path& file) {
   if (!problem.empty()) return Fail(attempt, code, problem);
 
   attempt.readOnly = sqlite3_db_readonly(attempt.db, "main") == 1;
+  if (fresh && attempt.readOnly) {
+    return Fail(attempt, SQLITE_READONLY, "it is empty and cannot be written");
+  }
   if (!attempt.readOnly) {
     // A file system without shared memory keeps the rollback journal; with synchronous=FULL
     // that is just as durable, so the answer is not checked.
@@ -196,7 +257,7 @@ OpenAttempt TryOpen(const std::filesystem::path& file) {
 
 std::unique_ptr<PreferenceStore> InMemory(const std::string& warning) {
   Log::Warning(warning + "; playing with defaults, progress will not be kept");
-  return std::make_unique<MemoryPreferenceStore>();
+  return std::make_unique<MemoryPreferenceStore>(warning);
 }
 
 void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
@@ -214,34 +275,49 @@ std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const std::filesyst
 
   const bool existed = std::filesystem::symlink_status(file, ignored).type() !=
                        std::filesystem::file_type::not_found;
-  OpenAttempt attempt = TryOpen(file);
+  OpenAttempt attempt = TryOpen(file, OpenMode::readWrite);
   std::string notice;  // said once the store is running, in the same single warning line
-  std::optional<std::filesystem::path> movedTo;
+  std::string readOnlyReason;
 
   if (attempt.status == OpenStatus::unavailable) {
     return InMemory("cannot use the preference store " + Quoted(file) + " now (" + attempt.reason +
                     ")");
   }
-  if (attempt.status == OpenStatus::unusable) {
-    if (!existed) {
-      return InMemory("cannot create the preference store " + Quoted(file) + " (" + attempt.reason +
-                      ")");
+  if (attempt.status != OpenStatus::ok && !existed) {
+    return InMemory("cannot create the preference store " + Quoted(file) + " (" + attempt.reason +
+                    ")");
+  }
+  if (attempt.status == OpenStatus::cannotOpen) {
+    // Left where it is; what can be read of it still loads.
+    const std::string why = attempt.reason;
+    attempt = TryOpen(file, OpenMode::readOnly);
+    if (attempt.status != OpenStatus::ok && LogHoldsNothing(file)) {
+      attempt = TryOpen(file, OpenMode::immutable);
     }
+    if (attempt.status != OpenStatus::ok) {
+      return InMemory("cannot open the preference store " + Quoted(file) + " (" + why +
+                      "), so it is left as it is");
+    }
+    readOnlyReason = "the preference store " + Quoted(file) + " cannot be written (" + why + ")";
+  } else if (attempt.status == OpenStatus::corrupt) {
     std::string moveError;
-    movedTo = MoveAside(file, kCompanionSuffixes, &moveError);
+    std::optional<std::filesystem::path> movedTo = MoveAside(file, kCompanionSuffixes, &moveError);
     if (!movedTo) {
-      return InMemory("the preference store " + Quoted(file) + " is not usable (" + attempt.reason +
-                      ") and cannot be moved aside (" + moveError + "), so it is left as it is");
+      return InMemory("the preference store " + Quoted(file) + " is damaged or not ours (" +
+                      attempt.reason + ") and cannot be moved aside (" + moveError +
+                      "), so it is left as it is");
     }
     std::string firstReason = attempt.reason;
-    attempt = TryOpen(file);
+    attempt = TryOpen(file, OpenMode::readWrite);
     if (attempt.status != OpenStatus::ok) {
-      return InMemory("the preference store " + Quoted(file) + " was not usable (" + firstReason +
-                      ") and is moved aside to " + Quoted(*movedTo) +
+      return InMemory("the preference store " + Quoted(file) + " was damaged or not ours (" +
+                      firstReason + ") and is moved aside to " + Quoted(*movedTo) +
                       ", but a new one cannot be created (" + attempt.reason + ")");
     }
-    notice = "the preference store " + Quoted(file) + " was not usable (" + firstReason +
+    notice = "the preference store " + Quoted(file) + " was damaged or not ours (" + firstReason +
              "); moved it aside to " + Quoted(*movedTo) + " and started with an empty store";
+  } else if (attempt.readOnly) {
+    readOnlyReason = "the preference store " + Quoted(file) + " is read-only";
   }
 
   std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file, attempt.db));
@@ -250,9 +326,10 @@ std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const std::filesyst
     return InMemory("cannot read the preference store " + Quoted(file) + " (" + reason + ")" +
                     (notice.empty() ? "" : " after " + notice));
   }
-  if (attempt.readOnly) {
-    notice += std::string(notice.empty() ? "" : "; ") + "the preference store " + Quoted(file) +
-              " is read-only: saved values load, but changes will not be kept";
+  if (!readOnlyReason.empty()) {
+    notice += (notice.empty() ? "" : "; ") + readOnlyReason +
+              ": saved progress loads, but progress will not be kept";
+    store->readOnlyReason_ = readOnlyReason;
     store->writeFailureWarned_ = true;
   }
   if (!notice.empty()) Log::Warning(notice);
@@ -362,17 +439,23 @@ std::vector<PreferenceStore::Entry> SqlitePreferenceStore::Entries() const {
   return out;
 }
 
-void SqlitePreferenceStore::Flush() {
-  FlushPending();
+bool SqlitePreferenceStore::Flush() {
+  return FlushPending();
 }
 
-void SqlitePreferenceStore::FlushPending() {
-  if (pending_.empty() && !pendingDeleteAll_) return;
-  if (WritePending()) {
-    pending_.clear();
-    pendingDeleteAll_ = false;
-    writeFailureWarned_ = false;
-  }
+std::string SqlitePreferenceStore::FlushError() const {
+  if (pending_.empty() && !pendingDeleteAll_) return {};
+  return readOnlyReason_.empty() ? flushError_ : readOnlyReason_;
+}
+
+bool SqlitePreferenceStore::FlushPending() {
+  if (pending_.empty() && !pendingDeleteAll_) return true;
+  if (!WritePending()) return false;
+  pending_.clear();
+  pendingDeleteAll_ = false;
+  writeFailureWarned_ = false;
+  flushError_.clear();
+  return true;
 }
 
 bool SqlitePreferenceStore::WritePending() {
@@ -416,6 +499,7 @@ bool SqlitePreferenceStore::WritePending() {
 }
 
 void SqlitePreferenceStore::WarnWriteFailure(const std::string& what) {
+  flushError_ = "cannot save preferences to " + Quoted(file_) + " (" + what + ")";
   if (writeFailureWarned_) return;
   writeFailureWarned_ = true;
   Log::Warning("cannot save preferences to " + Quoted(file_) + " (" + what +

@@ -1,5 +1,6 @@
 // The preference store kept in one SQLite file in the data folder. Every Flush() is durable;
-// a file that cannot be used is moved aside, never overwritten, and the game starts afresh.
+// a damaged file is moved aside, never overwritten, and the game starts afresh; a file that
+// only cannot be written is read and left as it is.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,9 @@ namespace tramvolta::platform {
 
 class SqlitePreferenceStore final : public PreferenceStore {
  public:
-  // Always gives a store: the file's, a fresh one after moving a bad file aside, or, when no
-  // file can be used at all, one in memory (with a warning that progress will not be kept).
+  // Always gives a store: the file's; a fresh one after moving a damaged or foreign file
+  // aside; the file's read-only when it cannot be written; or, when it cannot even be read,
+  // one in memory (each but the first with a warning that progress will not be kept).
   // The folder of `file` must exist.
   static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& file);
 
@@ -35,7 +37,8 @@ class SqlitePreferenceStore final : public PreferenceStore {
   void SetInt(std::string_view key, int value) override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
-  void Flush() override;
+  bool Flush() override;
+  std::string FlushError() const override;
   std::vector<Entry> Entries() const override;
 
   const std::filesystem::path& File() const { return file_; }
@@ -46,7 +49,7 @@ class SqlitePreferenceStore final : public PreferenceStore {
   SqlitePreferenceStore(std::filesystem::path file, sqlite3* db);
   bool Prepare();
   bool Load();
-  void FlushPending();
+  bool FlushPending();
   bool WritePending();
   void WarnWriteFailure(const std::string& what);
 
@@ -63,6 +66,8 @@ class SqlitePreferenceStore final : public PreferenceStore {
   std::map<std::string, std::optional<Value>, std::less<>> pending_;
   bool pendingDeleteAll_ = false;
   bool writeFailureWarned_ = false;
+  std::string flushError_;      // why the last flush failed
+  std::string readOnlyReason_;  // why nothing can be written, for a store opened read-only
 };
 
 }  // namespace tramvolta::platform

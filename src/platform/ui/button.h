@@ -21,6 +21,11 @@ class Button final : public BehaviourOf<Button>, public PointerHandler {
   bool interactable = true;
   std::vector<RoutineBinding> onClick;
 
+  static void DeclareFields(FieldsOf<Button>& f) {
+    f.Add("interactable", &Button::interactable);
+    f.Add("onClick", &Button::onClick, DeclareRoutineBindingFields);
+  }
+
   void AddListener(std::function<void()> callback) { listeners_.push_back(std::move(callback)); }
   void RemoveAllListeners() { listeners_.clear(); }
 

@@ -37,6 +37,16 @@ class Canvas final : public BehaviourOf<Canvas> {
   float matchWidthOrHeight = 0;
   Vector2 referenceResolution = kReferenceResolution;
 
+  static void DeclareFields(FieldsOf<Canvas>& f) {
+    f.Add("sortOrder", &Canvas::sortOrder);
+    f.Add("scaling", &Canvas::scaling,
+          {{"expand", CanvasScaling::expand},
+           {"matchWidthOrHeight", CanvasScaling::matchWidthOrHeight},
+           {"constantPixelSize", CanvasScaling::constantPixelSize}});
+    f.Add("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    f.Add("referenceResolution", &Canvas::referenceResolution);
+  }
+
   // Screen pixels per canvas unit.
   float Scale() const;
   // The canvas in canvas units: the screen divided by the scale.

@@ -58,6 +58,22 @@ class Image final : public BehaviourOf<Image> {
   // Radial fills: clockwise on screen from the origin, or the other way.
   bool fillClockwise = true;
 
+  static void DeclareFields(FieldsOf<Image>& f) {
+    f.Add("sprite", &Image::sprite).Add("colour", &Image::colour);
+    f.Add("raycastTarget", &Image::raycastTarget);
+    f.Add("fillMethod", &Image::fillMethod,
+          {{"none", FillMethod::none},
+           {"horizontal", FillMethod::horizontal},
+           {"vertical", FillMethod::vertical},
+           {"radial360", FillMethod::radial360}});
+    f.Add("fillOrigin", &Image::fillOrigin,
+          {{"bottom", FillOrigin::bottom},
+           {"right", FillOrigin::right},
+           {"top", FillOrigin::top},
+           {"left", FillOrigin::left}});
+    f.Add("fillAmount", &Image::fillAmount).Add("fillClockwise", &Image::fillClockwise);
+  }
+
   FillSettings Fill() const { return {fillMethod, fillOrigin, fillAmount, fillClockwise}; }
   // The geometry at a given screen rectangle, and at the element's own.
   FillGeometry Geometry(const Rectangle& screenRect) const;

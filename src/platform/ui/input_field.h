@@ -35,6 +35,21 @@ class InputField final : public BehaviourOf<InputField>, public PointerHandler {
   std::vector<RoutineBinding> onValueChanged;
   std::vector<RoutineBinding> onEndEdit;
 
+  static void DeclareFields(FieldsOf<InputField>& f) {
+    f.Add("textComponent", &InputField::textComponent);
+    f.Add("placeholder", &InputField::placeholder);
+    f.Add("characterLimit", &InputField::characterLimit);
+    f.Add("interactable", &InputField::interactable);
+    f.Add("onValueChanged", &InputField::onValueChanged, DeclareRoutineBindingFields);
+    f.Add("onEndEdit", &InputField::onEndEdit, DeclareRoutineBindingFields);
+    f.AddCustom(
+        "value",
+        [](InputField& field, const JsonValue& v, FieldContext&) {
+          if (auto text = v.String()) field.SetValueWithoutNotify(*text);
+        },
+        [](const InputField& field, JsonWriter& w) { w.String(field.Value()); });
+  }
+
   const std::string& Value() const { return value_; }
   // Cleaned and cut to the limit as typed text is; a change calls onValueChanged.
   void SetValue(std::string_view text);

@@ -20,6 +20,15 @@ class LayoutElement final : public BehaviourOf<LayoutElement> {
   // Shares of the room left over once every element has its preferred size.
   float flexibleWidth = kUnset;
   float flexibleHeight = kUnset;
+
+  static void DeclareFields(FieldsOf<LayoutElement>& f) {
+    f.Add("ignoreLayout", &LayoutElement::ignoreLayout);
+    f.Add("minWidth", &LayoutElement::minWidth).Add("minHeight", &LayoutElement::minHeight);
+    f.Add("preferredWidth", &LayoutElement::preferredWidth);
+    f.Add("preferredHeight", &LayoutElement::preferredHeight);
+    f.Add("flexibleWidth", &LayoutElement::flexibleWidth);
+    f.Add("flexibleHeight", &LayoutElement::flexibleHeight);
+  }
 };
 
 enum class FitMode { unconstrained, minSize, preferredSize };
@@ -28,6 +37,14 @@ class ContentSizeFitter final : public BehaviourOf<ContentSizeFitter> {
  public:
   FitMode horizontalFit = FitMode::unconstrained;
   FitMode verticalFit = FitMode::unconstrained;
+
+  static void DeclareFields(FieldsOf<ContentSizeFitter>& f) {
+    const EnumNames<FitMode> modes{{"unconstrained", FitMode::unconstrained},
+                                   {"minSize", FitMode::minSize},
+                                   {"preferredSize", FitMode::preferredSize}};
+    f.Add("horizontalFit", &ContentSizeFitter::horizontalFit, modes);
+    f.Add("verticalFit", &ContentSizeFitter::verticalFit, modes);
+  }
 };
 
 }  // namespace tramvolta::platform

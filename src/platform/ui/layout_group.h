@@ -38,11 +38,24 @@ struct LinearLayoutSettings {
   bool forceExpandHeight = false;
 };
 
+// The fields the column and the row share.
+template <class Group>
+void DeclareLinearLayoutFields(FieldsOf<Group>& f) {
+  f.Add("padding", &Group::padding, DeclarePaddingFields).Add("spacing", &Group::spacing);
+  f.Add("childAlignment", &Group::childAlignment, DeclareAlignmentFields);
+  f.Add("controlChildWidth", &Group::controlChildWidth);
+  f.Add("controlChildHeight", &Group::controlChildHeight);
+  f.Add("forceExpandWidth", &Group::forceExpandWidth);
+  f.Add("forceExpandHeight", &Group::forceExpandHeight);
+}
+
 // Children from the top down.
 class VerticalLayoutGroup final : public BehaviourOf<VerticalLayoutGroup>,
                                   public LayoutGroup,
                                   public LinearLayoutSettings {
  public:
+  static void DeclareFields(FieldsOf<VerticalLayoutGroup>& f) { DeclareLinearLayoutFields(f); }
+
   LayoutSizes Measure(Axis axis) const override;
   void Arrange() override;
 };
@@ -52,6 +65,8 @@ class HorizontalLayoutGroup final : public BehaviourOf<HorizontalLayoutGroup>,
                                     public LayoutGroup,
                                     public LinearLayoutSettings {
  public:
+  static void DeclareFields(FieldsOf<HorizontalLayoutGroup>& f) { DeclareLinearLayoutFields(f); }
+
   LayoutSizes Measure(Axis axis) const override;
   void Arrange() override;
 };
@@ -70,6 +85,23 @@ class GridLayoutGroup final : public BehaviourOf<GridLayoutGroup>, public Layout
   Axis startAxis = Axis::horizontal;  // fill a row before the next (or a column)
   GridConstraint constraint = GridConstraint::flexible;
   int constraintCount = 2;  // columns or rows, for the fixed constraints
+
+  static void DeclareFields(FieldsOf<GridLayoutGroup>& f) {
+    f.Add("padding", &GridLayoutGroup::padding, DeclarePaddingFields);
+    f.Add("cellSize", &GridLayoutGroup::cellSize).Add("spacing", &GridLayoutGroup::spacing);
+    f.Add("childAlignment", &GridLayoutGroup::childAlignment, DeclareAlignmentFields);
+    f.Add("startCorner", &GridLayoutGroup::startCorner,
+          {{"upperLeft", GridCorner::upperLeft},
+           {"upperRight", GridCorner::upperRight},
+           {"lowerLeft", GridCorner::lowerLeft},
+           {"lowerRight", GridCorner::lowerRight}});
+    f.Add("startAxis", &GridLayoutGroup::startAxis, AxisNames());
+    f.Add("constraint", &GridLayoutGroup::constraint,
+          {{"flexible", GridConstraint::flexible},
+           {"fixedColumnCount", GridConstraint::fixedColumnCount},
+           {"fixedRowCount", GridConstraint::fixedRowCount}});
+    f.Add("constraintCount", &GridLayoutGroup::constraintCount);
+  }
 
   LayoutSizes Measure(Axis axis) const override;
   void Arrange() override;

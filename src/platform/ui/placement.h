@@ -2,6 +2,7 @@
 // Canvas space has its origin at the bottom-left corner and y pointing up, as screen space does.
 #pragma once
 
+#include "platform/core/fields.h"
 #include "platform/core/math.h"
 
 namespace tramvolta::platform {
@@ -56,6 +57,18 @@ struct Alignment {
   }
 };
 
+// The fields of an alignment in a scene file: {"horizontal": "center", "vertical": "middle"}.
+inline void DeclareAlignmentFields(FieldsOf<Alignment>& f) {
+  f.Add("horizontal", &Alignment::horizontal,
+        {{"left", HorizontalAlignment::left},
+         {"center", HorizontalAlignment::center},
+         {"right", HorizontalAlignment::right}});
+  f.Add("vertical", &Alignment::vertical,
+        {{"top", VerticalAlignment::top},
+         {"middle", VerticalAlignment::middle},
+         {"bottom", VerticalAlignment::bottom}});
+}
+
 // Room kept free inside a layout group's edges, in canvas units.
 struct Padding {
   float left = 0;
@@ -67,5 +80,16 @@ struct Padding {
   // The inset from the edge where layout starts: the left edge across, the top edge down.
   float Start(Axis axis) const { return axis == Axis::horizontal ? left : top; }
 };
+
+inline void DeclarePaddingFields(FieldsOf<Padding>& f) {
+  f.Add("left", &Padding::left).Add("right", &Padding::right);
+  f.Add("top", &Padding::top).Add("bottom", &Padding::bottom);
+}
+
+inline const EnumNames<Axis>& AxisNames() {
+  static const EnumNames<Axis> names{{"horizontal", Axis::horizontal},
+                                     {"vertical", Axis::vertical}};
+  return names;
+}
 
 }  // namespace tramvolta::platform

@@ -59,6 +59,12 @@ class RectTransform final : public BehaviourOf<RectTransform> {
   Vector2 sizeDelta{100, 100};
   Vector2 anchoredPosition{0, 0};
 
+  static void DeclareFields(FieldsOf<RectTransform>& f) {
+    f.Add("anchorMin", &RectTransform::anchorMin).Add("anchorMax", &RectTransform::anchorMax);
+    f.Add("pivot", &RectTransform::pivot).Add("sizeDelta", &RectTransform::sizeDelta);
+    f.Add("anchoredPosition", &RectTransform::anchoredPosition);
+  }
+
   // This element's rectangle inside a parent rectangle, both in the parent's local space.
   Rectangle RectIn(const Rectangle& parent) const;
 

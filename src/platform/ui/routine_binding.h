@@ -2,11 +2,14 @@
 // a slider's change or a touch area's press names it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/core/fields.h"
 #include "platform/core/handle.h"
 #include "platform/core/message.h"
+#include "platform/core/scene_object.h"
 
 namespace tramvolta::platform {
 
@@ -23,6 +26,24 @@ struct RoutineBinding {
   bool Invoke(const SceneObject& source, const MessageArg& arg) const;
   bool Invoke(const SceneObject& source) const { return Invoke(source, argument); }
 };
+
+// The fields of a binding in a scene file: {"target": PATH, "routine": NAME, "argument": VALUE}.
+// A binding whose routine nothing on its target exposes would do nothing when called.
+inline std::optional<std::string> CheckRoutineBinding(const RoutineBinding& binding) {
+  const SceneObject* target = binding.target.Get();
+  if (target == nullptr) return "a binding with a target";
+  for (const auto& behaviour : target->Behaviours()) {
+    if (behaviour->Routines().Has(binding.routine)) return std::nullopt;
+  }
+  return "a routine that a behaviour on \"" + target->Name() + "\" exposes, not \"" +
+         binding.routine + "\"";
+}
+
+inline void DeclareRoutineBindingFields(FieldsOf<RoutineBinding>& f) {
+  f.Add("target", &RoutineBinding::target).Add("routine", &RoutineBinding::routine);
+  f.Add("argument", &RoutineBinding::argument);
+  f.Check(CheckRoutineBinding);
+}
 
 // Each binding in turn, with its own argument, or with `value` when one is given. A routine
 // may change the list; the calls are those of the list as it was.

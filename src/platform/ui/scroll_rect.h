@@ -31,6 +31,17 @@ class ScrollRect final : public BehaviourOf<ScrollRect>, public PointerHandler {
   // Content speed in its parent's units per second.
   Vector2 velocity;
 
+  static void DeclareFields(FieldsOf<ScrollRect>& f) {
+    f.Add("content", &ScrollRect::content).Add("viewport", &ScrollRect::viewport);
+    f.Add("horizontal", &ScrollRect::horizontal).Add("vertical", &ScrollRect::vertical);
+    f.Add("movementType", &ScrollRect::movementType,
+          {{"unrestricted", MovementType::unrestricted},
+           {"elastic", MovementType::elastic},
+           {"clamped", MovementType::clamped}});
+    f.Add("elasticity", &ScrollRect::elasticity).Add("inertia", &ScrollRect::inertia);
+    f.Add("decelerationRate", &ScrollRect::decelerationRate);
+  }
+
   // 0 at the left or bottom end, 1 at the right or top end; content no larger than the
   // viewport reads 0 or 1 by which side it stands out of.
   float NormalizedPosition(Axis axis) const;

@@ -31,6 +31,18 @@ class Slider final : public BehaviourOf<Slider>, public PointerHandler {
   // Each change of the value calls these with the new value as a float.
   std::vector<RoutineBinding> onValueChanged;
 
+  static void DeclareFields(FieldsOf<Slider>& f) {
+    f.Add("fillRect", &Slider::fillRect).Add("handleRect", &Slider::handleRect);
+    f.Add("direction", &Slider::direction,
+          {{"leftToRight", SliderDirection::leftToRight},
+           {"rightToLeft", SliderDirection::rightToLeft},
+           {"bottomToTop", SliderDirection::bottomToTop},
+           {"topToBottom", SliderDirection::topToBottom}});
+    f.Add("interactable", &Slider::interactable);
+    f.Add("onValueChanged", &Slider::onValueChanged, DeclareRoutineBindingFields);
+    f.Add("value", &Slider::Value, &Slider::SetValueWithoutNotify);
+  }
+
   void AddListener(std::function<void(float)> callback) {
     listeners_.push_back(std::move(callback));
   }

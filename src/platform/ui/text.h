@@ -26,6 +26,13 @@ class Text final : public BehaviourOf<Text> {
   float lineSpacing = 1;
   // Takes presses and blocks them from what lies beneath.
   bool raycastTarget = true;
+
+  static void DeclareFields(FieldsOf<Text>& f) {
+    f.Add("text", &Text::text).Add("font", &Text::font).Add("fontSize", &Text::fontSize);
+    f.Add("colour", &Text::colour).Add("alignment", &Text::alignment, DeclareAlignmentFields);
+    f.Add("wrap", &Text::wrap).Add("richText", &Text::richText);
+    f.Add("lineSpacing", &Text::lineSpacing).Add("raycastTarget", &Text::raycastTarget);
+  }
 };
 
 }  // namespace tramvolta::platform

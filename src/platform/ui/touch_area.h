@@ -22,6 +22,14 @@ class TouchArea final : public BehaviourOf<TouchArea>, public PointerHandler {
   // sideways on its own would.
   bool takesOverDrags = false;
 
+  static void DeclareFields(FieldsOf<TouchArea>& f) {
+    f.Add("onPointerDown", &TouchArea::onPointerDown, DeclareRoutineBindingFields);
+    f.Add("onDrag", &TouchArea::onDrag, DeclareRoutineBindingFields);
+    f.Add("onPointerUp", &TouchArea::onPointerUp, DeclareRoutineBindingFields);
+    f.Add("onClick", &TouchArea::onClick, DeclareRoutineBindingFields);
+    f.Add("takesOverDrags", &TouchArea::takesOverDrags);
+  }
+
   void OnPointerDown(const PointerEvent&) override { InvokeAll(onPointerDown, Object()); }
   void OnDrag(const PointerEvent&) override { InvokeAll(onDrag, Object()); }
   void OnPointerUp(const PointerEvent&) override { InvokeAll(onPointerUp, Object()); }

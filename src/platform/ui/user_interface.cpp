@@ -1,14 +1,19 @@
 #include "platform/ui/user_interface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <typeinfo>
 #include <utility>
 
 #include "platform/core/log.h"
 #include "platform/ui/behaviour_lookup.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/layout_element.h"
+#include "platform/ui/layout_group.h"
 #include "platform/ui/layout_pass.h"
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/rect_transform.h"
@@ -21,29 +26,72 @@ using namespace vector2_ops;
 
 namespace {
 
+// What the interface's walks need to know of a behaviour's type. Comparing type_infos may
+// compare their names, so the few types met on canvases are remembered by address.
+enum Kind {
+  other,
+  rectTransform,
+  image,
+  text,
+  layoutElement,
+  fitter,
+  vertical,
+  horizontal,
+  grid,
+  canvas,
+  scrollRect,
+  rectMask
+};
+
+using TypeKinds = std::vector<std::pair<const std::type_info*, int>>;
+
+Kind KindOfType(const std::type_info& type) {
+  if (type == typeid(RectTransform)) return rectTransform;
+  if (type == typeid(Image)) return image;
+  if (type == typeid(Text)) return text;
+  if (type == typeid(LayoutElement)) return layoutElement;
+  if (type == typeid(ContentSizeFitter)) return fitter;
+  if (type == typeid(VerticalLayoutGroup)) return vertical;
+  if (type == typeid(HorizontalLayoutGroup)) return horizontal;
+  if (type == typeid(GridLayoutGroup)) return grid;
+  if (type == typeid(Canvas)) return canvas;
+  if (type == typeid(ScrollRect)) return scrollRect;
+  if (type == typeid(RectMask)) return rectMask;
+  return other;
+}
+
+Kind KindOf(TypeKinds& kinds, const Behaviour& b) {
+  const std::type_info* type = &typeid(b);
+  for (const auto& [known, kind] : kinds) {
+    if (known == type) return static_cast<Kind>(kind);
+  }
+  Kind kind = KindOfType(*type);
+  kinds.emplace_back(type, kind);
+  return kind;
+}
+
+bool HasLiveMask(TypeKinds& kinds, const SceneObject& object) {
+  for (const auto& b : object.Behaviours()) {
+    if (KindOf(kinds, *b) == rectMask && b->IsActiveAndEnabled()) return true;
+  }
+  return false;
+}
+
 // Calls `visit(object, placement, clip)` for every active object below `object` and itself,
 // depth first in child order, with the clip of the RectMasks above it.
 template <class F>
-void WalkTree(const SceneObject& object, const Placement& placement, std::optional<Rectangle> clip,
-              F& visit) {
+void WalkTree(TypeKinds& kinds, const SceneObject& object, const Placement& placement,
+              std::optional<Rectangle> clip, F& visit) {
   // An object destroyed this frame is gone for the player already.
   if (!object.ActiveInHierarchy() || object.IsDestroyPending()) return;
   visit(object, placement, clip);
-  if (LiveBehaviour<RectMask>(object) != nullptr) {
+  if (HasLiveMask(kinds, object)) {
     Rectangle own = placement.ScreenRect();
     clip = clip ? clip->Intersect(own) : own;
   }
   for (const ObjectHandle& handle : object.Children()) {
     if (const SceneObject* child = handle.Get())
-      WalkTree(*child, ChildPlacement(placement, *child), clip, visit);
-  }
-}
-
-template <class F>
-void ForEachInDrawOrder(const std::vector<Canvas*>& canvases, F&& visit) {
-  for (const Canvas* canvas : canvases) {
-    const SceneObject& root = canvas->Object();
-    WalkTree(root, RootPlacement(root), std::nullopt, visit);
+      WalkTree(kinds, *child, ChildPlacement(placement, *child), clip, visit);
   }
 }
 
@@ -93,10 +141,158 @@ SceneObject* DragTakerAbove(const SceneObject& target) {
   return nullptr;
 }
 
-void CollectBackKeyHandlers(const SceneObject& object,
-                            std::vector<std::pair<Behaviour*, BackKeyHandler*>>& out) {
-  auto found = LiveHandlers<BackKeyHandler>(object);
-  out.insert(out.end(), found.begin(), found.end());
+// Writes down what the layout and the draw list read from an object and from everything
+// below it that the layout visits: identities, activation, the object's own move and scale,
+// its behaviours with their live flags and the fields of those that place elements. Counts
+// come before lists and every object starts with its address, so two different trees never
+// read the same; floats are kept as their bits, so that even a NaN compares as itself.
+class InputRecorder {
+ public:
+  // Writes over `out`, which ends as long as what was written.
+  InputRecorder(TypeKinds& kinds, std::vector<std::uint32_t>& out) : kinds_(kinds), out_(out) {}
+  ~InputRecorder() { out_.resize(written_); }
+  InputRecorder(const InputRecorder&) = delete;
+  InputRecorder& operator=(const InputRecorder&) = delete;
+
+  void Object(const SceneObject& o) {
+    Address(&o);
+    bool active = o.ActiveInHierarchy();
+    Word((active ? 1u : 0u) | (o.IsDestroyPending() ? 2u : 0u));
+    // The layout leaves inactive objects alone and draws nothing of them.
+    if (!active) return;
+    Floats(o.LocalPosition().x, o.LocalPosition().y, o.LocalScale().x, o.LocalScale().y);
+    Word(static_cast<std::uint32_t>(o.Behaviours().size()));
+    for (const auto& b : o.Behaviours()) {
+      Address(b.get());
+      Word(b->IsActiveAndEnabled() ? 1u : 0u);
+      Fields(*b);
+    }
+    Word(static_cast<std::uint32_t>(o.Children().size()));
+    for (const ObjectHandle& handle : o.Children()) {
+      if (const SceneObject* child = handle.Get()) {
+        Object(*child);
+      } else {
+        Address(nullptr);
+      }
+    }
+  }
+
+ private:
+  // The buffer keeps its size from call to call, so that it seldom grows.
+  void Word(std::uint32_t w) {
+    if (written_ == out_.size()) out_.resize(written_ * 2 + 256);
+    out_.data()[written_++] = w;
+  }
+  template <class... F>
+  void Floats(F... values) {
+    (Word(std::bit_cast<std::uint32_t>(static_cast<float>(values))), ...);
+  }
+  void Vec(const Vector2& v) { Floats(v.x, v.y); }
+  void Address(const void* p) {
+    auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
+    Word(static_cast<std::uint32_t>(bits));
+    Word(static_cast<std::uint32_t>(bits >> 32));
+  }
+  void Pad(const Padding& p) { Floats(p.left, p.right, p.top, p.bottom); }
+  void Align(const Alignment& a) {
+    Word(static_cast<std::uint32_t>(a.horizontal));
+    Word(static_cast<std::uint32_t>(a.vertical));
+  }
+  void Linear(const LinearLayoutSettings& s) {
+    Pad(s.padding);
+    Floats(s.spacing);
+    Align(s.childAlignment);
+    Word((s.controlChildWidth ? 1u : 0u) | (s.controlChildHeight ? 2u : 0u) |
+         (s.forceExpandWidth ? 4u : 0u) | (s.forceExpandHeight ? 8u : 0u));
+  }
+
+  // The fields of the behaviours that place elements or size them in a layout; the others
+  // count by their presence and live flag alone.
+  void Fields(const Behaviour& b) {
+    Kind kind = KindOf(kinds_, b);
+    if (kind == other) return;
+    if (kind == rectTransform) {
+      const auto& rt = static_cast<const RectTransform&>(b);
+      Vec(rt.anchorMin);
+      Vec(rt.anchorMax);
+      Vec(rt.pivot);
+      Vec(rt.sizeDelta);
+      Vec(rt.anchoredPosition);
+    } else if (kind == image) {
+      Vec(static_cast<const Image&>(b).NativeSize());
+    } else if (kind == layoutElement) {
+      const auto& e = static_cast<const LayoutElement&>(b);
+      Word(e.ignoreLayout ? 1u : 0u);
+      Floats(e.minWidth, e.minHeight, e.preferredWidth, e.preferredHeight, e.flexibleWidth,
+             e.flexibleHeight);
+    } else if (kind == fitter) {
+      const auto& f = static_cast<const ContentSizeFitter&>(b);
+      Word(static_cast<std::uint32_t>(f.horizontalFit));
+      Word(static_cast<std::uint32_t>(f.verticalFit));
+    } else if (kind == vertical) {
+      Linear(static_cast<const VerticalLayoutGroup&>(b));
+    } else if (kind == horizontal) {
+      Linear(static_cast<const HorizontalLayoutGroup&>(b));
+    } else if (kind == grid) {
+      const auto& g = static_cast<const GridLayoutGroup&>(b);
+      Pad(g.padding);
+      Vec(g.cellSize);
+      Vec(g.spacing);
+      Align(g.childAlignment);
+      Word(static_cast<std::uint32_t>(g.startCorner));
+      Word(static_cast<std::uint32_t>(g.startAxis));
+      Word(static_cast<std::uint32_t>(g.constraint));
+      Word(static_cast<std::uint32_t>(g.constraintCount));
+    } else if (kind == canvas) {
+      const auto& c = static_cast<const Canvas&>(b);
+      Word(static_cast<std::uint32_t>(c.sortOrder));
+      Word(static_cast<std::uint32_t>(c.scaling));
+      Floats(c.matchWidthOrHeight);
+      Vec(c.referenceResolution);
+      Vec(c.ScreenSize());
+    }
+  }
+
+  TypeKinds& kinds_;
+  std::vector<std::uint32_t>& out_;
+  std::size_t written_ = 0;
+};
+
+// Where an object stands in hierarchy order below its root, as sibling indices from the root
+// down, then the behaviour's index on the object; and whether anything on the way is being
+// destroyed.
+std::vector<std::size_t> HierarchyPath(const Behaviour& behaviour, const SceneObject** root,
+                                       bool* destroyPending) {
+  std::vector<std::size_t> path;
+  const SceneObject* at = &behaviour.Object();
+  const auto& own = at->Behaviours();
+  path.push_back(static_cast<std::size_t>(
+      std::find_if(own.begin(), own.end(), [&](const auto& b) { return b.get() == &behaviour; }) -
+      own.begin()));
+  *destroyPending = false;
+  while (const SceneObject* parent = at->Parent()) {
+    *destroyPending = *destroyPending || at->IsDestroyPending();
+    const auto& siblings = parent->Children();
+    path.push_back(static_cast<std::size_t>(
+        std::find_if(siblings.begin(), siblings.end(),
+                     [&](const ObjectHandle& h) { return h.Get() == at; }) -
+        siblings.begin()));
+    at = parent;
+  }
+  *destroyPending = *destroyPending || at->IsDestroyPending();
+  std::reverse(path.begin(), path.end());
+  *root = at;
+  return path;
+}
+
+void SeedLive(const SceneObject& object, const std::function<void(Behaviour&)>& found) {
+  if (!object.ActiveInHierarchy()) return;
+  for (const auto& b : object.Behaviours()) {
+    if (b->IsActiveAndEnabled()) found(*b);
+  }
+  for (const ObjectHandle& child : object.Children()) {
+    if (const SceneObject* c = child.Get()) SeedLive(*c, found);
+  }
 }
 
 }  // namespace
@@ -104,11 +300,46 @@ void CollectBackKeyHandlers(const SceneObject& object,
 UserInterface::UserInterface(World& world, Vector2 screenSize)
     : world_(world), screenSize_(kReferenceResolution) {
   SetScreenSize(screenSize);
-  world_.AddFrameService(*this);
+  link_ = world_.Provide(*this);
+  link_.AddTurn(Phase::layout, "user interface",
+                [this] { Update(world_.GetTime().unscaledDeltaTime); });
+  // Canvases and back-key handlers that went live before the interface came; from here on
+  // the world reports them.
+  for (const ObjectHandle& handle : world_.Roots()) {
+    if (const SceneObject* root = handle.Get())
+      SeedLive(*root, [this](Behaviour& b) { LiveChanged(b, true); });
+  }
+  alive_ = std::make_shared<UserInterface*>(this);
+  liveObserver_ = world_.AddLiveObserver(
+      [weak = std::weak_ptr<UserInterface*>(alive_)](Behaviour& b, bool live) {
+        if (auto self = weak.lock()) (*self)->LiveChanged(b, live);
+      });
 }
 
 UserInterface::~UserInterface() {
-  world_.RemoveFrameService(*this);
+  // A world that has gone took its observers along; one still here stops telling this one.
+  if (World* world = link_.GetWorld()) world->RemoveLiveObserver(liveObserver_);
+}
+
+void UserInterface::LiveChanged(Behaviour& behaviour, bool live) {
+  // Every behaviour of the world passes here, so each type is looked at once only.
+  constexpr unsigned kCanvas = 1;
+  constexpr unsigned kBackKeyHandler = 2;
+  auto [known, fresh] = watchedTypes_.try_emplace(&typeid(behaviour), 0u);
+  if (fresh) {
+    if (As<Canvas>(&behaviour) != nullptr) known->second |= kCanvas;
+    if (dynamic_cast<BackKeyHandler*>(&behaviour) != nullptr) known->second |= kBackKeyHandler;
+  }
+  if ((known->second & kCanvas) != 0) {
+    auto* canvas = static_cast<Canvas*>(&behaviour);
+    std::erase(liveCanvases_, canvas);
+    if (live) liveCanvases_.push_back(canvas);
+  }
+  if ((known->second & kBackKeyHandler) != 0) {
+    auto* handler = dynamic_cast<BackKeyHandler*>(&behaviour);
+    std::erase(backKeyHandlers_, std::pair{&behaviour, handler});
+    if (live) backKeyHandlers_.emplace_back(&behaviour, handler);
+  }
 }
 
 void UserInterface::SetScreenSize(const Vector2& pixels) {
@@ -128,75 +359,130 @@ float UserInterface::DragThreshold() const {
 
 // ---------------------------------------------------------------- the frame turn
 
-void UserInterface::SampleAnimation(float /*deltaTime*/) {
-  Update(world_.GetTime().unscaledDeltaTime);
-}
-
 void UserInterface::Update(float unscaledDeltaTime) {
   Refresh();
   std::vector<ScrollRect*> scrolls;
-  ForEachInDrawOrder(Canvases(),
-                     [&](const SceneObject& o, const Placement&, const std::optional<Rectangle>&) {
-                       for (auto [behaviour, scroll] : LiveHandlers<ScrollRect>(o))
-                         scrolls.push_back(scroll);
-                     });
+  for (const CanvasCache& cache : caches_)
+    scrolls.insert(scrolls.end(), cache.scrolls.begin(), cache.scrolls.end());
   for (ScrollRect* scroll : scrolls) {
     if (scroll->IsActiveAndEnabled()) scroll->Advance(unscaledDeltaTime);
   }
 }
 
 void UserInterface::Refresh() {
-  for (const ObjectHandle& handle : world_.Roots()) {
-    SceneObject* root = handle.Get();
-    if (root == nullptr) continue;
-    if (Canvas* canvas = FindBehaviour<Canvas>(*root)) {
-      canvas->SetScreenSize(screenSize_);
-      if (canvas->IsActiveAndEnabled()) ApplyLayout(*root);
+  std::vector<Canvas*> canvases = Canvases();
+  bool changed = canvases.size() != caches_.size();
+  std::vector<CanvasCache> kept;
+  kept.reserve(canvases.size());
+  for (std::size_t i = 0; i < canvases.size(); ++i) {
+    Canvas* canvas = canvases[i];
+    ObjectHandle root = canvas->Object().Handle();
+    auto old = std::find_if(caches_.begin(), caches_.end(), [&](const CanvasCache& c) {
+      return c.canvas == canvas && c.root == root;
+    });
+    if (old != caches_.end()) {
+      changed = changed || old - caches_.begin() != static_cast<std::ptrdiff_t>(i);
+      kept.push_back(std::move(*old));
+    } else {
+      changed = true;
+      kept.push_back(CanvasCache{canvas, root, {}, {}, {}, {}});
     }
+    if (RefreshCanvas(kept.back())) changed = true;
   }
+  caches_ = std::move(kept);
+  if (!changed) return;
+  drawList_.clear();
+  for (const CanvasCache& cache : caches_)
+    drawList_.insert(drawList_.end(), cache.items.begin(), cache.items.end());
+}
+
+bool UserInterface::RefreshCanvas(CanvasCache& cache) {
+  cache.canvas->SetScreenSize(screenSize_);
+  InputRecorder(typeKinds_, scratch_).Object(cache.canvas->Object());
+  if (!cache.inputs.empty() && scratch_ == cache.inputs) return false;
+  ApplyLayout(cache.canvas->Object());
+  ++layoutPasses_;
+  Collect(cache);
+  return true;
+}
+
+void UserInterface::Collect(CanvasCache& cache) {
+  cache.items.clear();
+  cache.objects.clear();
+  cache.scrolls.clear();
+  const SceneObject& root = cache.canvas->Object();
+  auto visit = [&](const SceneObject& o, const Placement& placement,
+                   const std::optional<Rectangle>& clip) {
+    Rectangle screenRect = placement.ScreenRect();
+    cache.objects.emplace_back(&o, screenRect);
+    for (const auto& b : o.Behaviours()) {
+      Kind kind = KindOf(typeKinds_, *b);
+      if ((kind != scrollRect && kind != image && kind != text) || !b->IsActiveAndEnabled())
+        continue;
+      if (kind == scrollRect) {
+        cache.scrolls.push_back(static_cast<ScrollRect*>(b.get()));
+        continue;
+      }
+      DrawItem item{cache.canvas, &o, nullptr, nullptr, screenRect, clip};
+      if (kind == image) {
+        item.image = static_cast<const Image*>(b.get());
+      } else {
+        item.text = static_cast<const Text*>(b.get());
+      }
+      cache.items.push_back(item);
+    }
+  };
+  WalkTree(typeKinds_, root, RootPlacement(root), std::nullopt, visit);
+  // What the canvas now holds, the layout's own results included, is what the next call
+  // compares with.
+  InputRecorder(typeKinds_, cache.inputs).Object(root);
+}
+
+std::size_t UserInterface::RootIndex(const SceneObject& root) {
+  const std::vector<ObjectHandle>& roots = world_.Roots();
+  ObjectHandle handle = root.Handle();
+  if (auto it = rootIndices_.find(&root);
+      it != rootIndices_.end() && it->second < roots.size() && roots[it->second] == handle) {
+    return it->second;
+  }
+  auto found = std::find(roots.begin(), roots.end(), handle);
+  if (found == roots.end()) return roots.size();
+  // Addresses of roots that have gone would pile up otherwise.
+  if (rootIndices_.size() > 256) rootIndices_.clear();
+  std::size_t index = static_cast<std::size_t>(found - roots.begin());
+  rootIndices_[&root] = index;
+  return index;
 }
 
 // ---------------------------------------------------------------- what is shown
 
 std::vector<Canvas*> UserInterface::Canvases() const {
-  std::vector<Canvas*> canvases;
-  for (const ObjectHandle& handle : world_.Roots()) {
-    SceneObject* root = handle.Get();
-    if (root == nullptr || !root->ActiveInHierarchy()) continue;
-    if (Canvas* canvas = LiveBehaviour<Canvas>(*root)) canvases.push_back(canvas);
+  std::vector<std::pair<std::size_t, Canvas*>> keyed;
+  for (Canvas* canvas : liveCanvases_) {
+    const SceneObject& root = canvas->Object();
+    // Only the first live canvas of a root object counts.
+    if (root.Parent() != nullptr || LiveBehaviour<Canvas>(root) != canvas) continue;
+    keyed.emplace_back(const_cast<UserInterface*>(this)->RootIndex(root), canvas);
   }
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    if (a.second->sortOrder != b.second->sortOrder)
+      return a.second->sortOrder < b.second->sortOrder;
+    return a.first < b.first;
+  });
+  std::vector<Canvas*> canvases;
+  canvases.reserve(keyed.size());
+  for (const auto& [index, canvas] : keyed)
+    canvases.push_back(canvas);
   return canvases;
 }
 
-std::vector<DrawItem> UserInterface::CollectDrawList() const {
-  std::vector<DrawItem> items;
-  for (const Canvas* canvas : Canvases()) {
-    const SceneObject& root = canvas->Object();
-    auto visit = [&](const SceneObject& o, const Placement& placement,
-                     const std::optional<Rectangle>& clip) {
-      for (const auto& b : o.Behaviours()) {
-        if (!b->IsActiveAndEnabled()) continue;
-        DrawItem item{canvas, &o, As<const Image>(b.get()), As<const Text>(b.get()), {}, clip};
-        if (item.image == nullptr && item.text == nullptr) continue;
-        item.screenRect = placement.ScreenRect();
-        items.push_back(item);
-      }
-    };
-    WalkTree(root, RootPlacement(root), std::nullopt, visit);
-  }
-  return items;
-}
-
-std::vector<DrawItem> UserInterface::DrawList() {
+const std::vector<DrawItem>& UserInterface::DrawList() {
   Refresh();
-  return CollectDrawList();
+  return drawList_;
 }
 
 SceneObject* UserInterface::RaycastNow(const Vector2& screen) const {
-  std::vector<DrawItem> items = CollectDrawList();
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+  for (auto it = drawList_.rbegin(); it != drawList_.rend(); ++it) {
     bool target = it->image != nullptr ? it->image->raycastTarget : it->text->raycastTarget;
     if (!target || !it->screenRect.Contains(screen)) continue;
     if (it->clip && !it->clip->Contains(screen)) continue;
@@ -288,31 +574,40 @@ void UserInterface::EndPress(int pointerId, const Vector2& screen, SceneObject* 
 
 void UserInterface::PressBackKey() {
   backKeyFrame_ = world_.GetTime().frameCount + 1;
-  std::vector<std::pair<Behaviour*, BackKeyHandler*>> onCanvases;
-  std::vector<std::pair<Behaviour*, BackKeyHandler*>> elsewhere;
-  std::vector<Canvas*> canvases = Canvases();
-  ForEachInDrawOrder(canvases,
-                     [&](const SceneObject& o, const Placement&, const std::optional<Rectangle>&) {
-                       CollectBackKeyHandlers(o, onCanvases);
-                     });
-  auto walk = [&](auto& self, const SceneObject& o) -> void {
-    if (!o.ActiveInHierarchy()) return;
-    CollectBackKeyHandlers(o, elsewhere);
-    for (const ObjectHandle& child : o.Children()) {
-      if (const SceneObject* c = child.Get()) self(self, *c);
-    }
+  // Those under canvases first, from the top of the draw order down; then the others from the
+  // last in hierarchy order to the first.
+  struct Asked {
+    bool elsewhere;
+    std::size_t major;  // the canvas's place in the draw order, or the root's among the roots
+    std::vector<std::size_t> path;
+    Behaviour* behaviour;
+    BackKeyHandler* handler;
   };
-  for (const ObjectHandle& handle : world_.Roots()) {
-    const SceneObject* root = handle.Get();
-    if (root == nullptr) continue;
-    bool isCanvas = std::any_of(canvases.begin(), canvases.end(),
-                                [&](const Canvas* c) { return &c->Object() == root; });
-    if (!isCanvas) walk(walk, *root);
+  std::vector<Canvas*> canvases = Canvases();
+  std::vector<Asked> order;
+  for (auto [behaviour, handler] : backKeyHandlers_) {
+    if (!behaviour->IsActiveAndEnabled()) continue;
+    const SceneObject* root = nullptr;
+    bool destroyPending = false;
+    std::vector<std::size_t> path = HierarchyPath(*behaviour, &root, &destroyPending);
+    auto canvas = std::find_if(canvases.begin(), canvases.end(),
+                               [&](const Canvas* c) { return &c->Object() == root; });
+    if (canvas != canvases.end()) {
+      // An element destroyed this frame is gone for the player already.
+      if (destroyPending) continue;
+      order.push_back({false, static_cast<std::size_t>(canvas - canvases.begin()), std::move(path),
+                       behaviour, handler});
+    } else {
+      order.push_back({true, RootIndex(*root), std::move(path), behaviour, handler});
+    }
   }
-  std::vector<std::pair<Behaviour*, BackKeyHandler*>> order(onCanvases.rbegin(), onCanvases.rend());
-  order.insert(order.end(), elsewhere.rbegin(), elsewhere.rend());
-  for (auto [behaviour, handler] : order) {
-    if (behaviour->IsActiveAndEnabled() && handler->OnBackKey()) return;
+  std::sort(order.begin(), order.end(), [](const Asked& a, const Asked& b) {
+    if (a.elsewhere != b.elsewhere) return !a.elsewhere;
+    if (a.major != b.major) return a.major > b.major;
+    return b.path < a.path;
+  });
+  for (const Asked& asked : order) {
+    if (asked.behaviour->IsActiveAndEnabled() && asked.handler->OnBackKey()) return;
   }
 }
 
@@ -353,15 +648,19 @@ void UserInterface::PressEditKey(EditKey key) {
 bool UserInterface::PressButton(std::string_view objectName) {
   Refresh();
   Button* chosen = nullptr;
-  ForEachInDrawOrder(Canvases(),
-                     [&](const SceneObject& o, const Placement&, const std::optional<Rectangle>&) {
-                       if (o.Name() != objectName) return;
-                       Button* button = LiveBehaviour<Button>(o);
-                       if (button != nullptr && button->IsInteractable()) chosen = button;
-                     });
+  Vector2 centre;
+  for (const CanvasCache& cache : caches_) {
+    for (const auto& [object, screenRect] : cache.objects) {
+      if (object->Name() != objectName) continue;
+      Button* button = LiveBehaviour<Button>(*object);
+      if (button != nullptr && button->IsInteractable()) {
+        chosen = button;
+        centre = screenRect.Center();
+      }
+    }
+  }
   if (chosen == nullptr) return false;
   SceneObject& object = chosen->Object();
-  Vector2 centre = PlacementOf(object).ScreenRect().Center();
   EndPress(kScriptedPointer, centre, nullptr);
   pointerPosition_ = centre;
   BeginPress(kScriptedPointer, centre, &object);

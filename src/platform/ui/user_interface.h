@@ -2,20 +2,30 @@
 // the scroll views, and routes pointer presses, the back key and typed text to the behaviours
 // that take them. It draws nothing: the drawing service reads DrawList().
 //
-// Its turn in the frame: it registers with the world as a frame service and uses the animation
-// sampling turn (after the frame hooks, before the after-frame hooks) to lay the canvases out
-// and advance the scroll views by the unscaled frame time, so that the pages keep working while
-// the game clock stands still. The world must outlive it; it leaves the world's frame when it
-// goes.
+// Its turn in the frame: it takes the world's UserInterface slot and a turn in the layout phase
+// (after the animation, before the after-frame hooks) to lay the canvases out and advance the
+// scroll views by the unscaled frame time, so that the pages keep working while the game clock
+// stands still. It leaves the world's frame when it goes.
 //
 // Input comes from the window or a script before the world's frame, as the main loop's input
 // step; each event is delivered at once.
+//
+// Layout and the draw list are kept from call to call. Code writes element fields directly and
+// animations move objects, so before any answer (the frame turn, a draw list, a raycast, a
+// press) each canvas's placement inputs are read in one pass and compared with those it was
+// last laid out with; only a canvas whose inputs differ is laid out and collected again. The
+// live canvases and back-key handlers are kept as the world reports behaviours going live, so
+// neither the roots nor the world's objects are searched for them.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -29,6 +39,7 @@
 namespace tramvolta::platform {
 
 class Image;
+class ScrollRect;
 class Text;
 
 // One graphic to draw, in the order to draw them.
@@ -41,7 +52,7 @@ struct DrawItem {
   std::optional<Rectangle> clip;  // screen pixels outside this are not drawn (RectMask)
 };
 
-class UserInterface : public FrameService {
+class UserInterface {
  public:
   // The pointer of PressButton, apart from every real pointer.
   static constexpr int kScriptedPointer = -1;
@@ -49,7 +60,7 @@ class UserInterface : public FrameService {
   static constexpr float kDragThresholdReference = 10;
 
   explicit UserInterface(World& world, Vector2 screenSize = kReferenceResolution);
-  ~UserInterface() override;
+  ~UserInterface();
   UserInterface(const UserInterface&) = delete;
   UserInterface& operator=(const UserInterface&) = delete;
 
@@ -59,17 +70,19 @@ class UserInterface : public FrameService {
   float DragThreshold() const;
 
   // The frame turn (see the top of this file).
-  void SampleAnimation(float deltaTime) override;
   void Update(float unscaledDeltaTime);
-  // Gives every canvas the screen size and runs the layout; the other calls here do it first.
+  // Gives every canvas the screen size and lays out those whose inputs changed since their
+  // last layout; the other calls here do it first.
   void Refresh();
+  // How many times a canvas has been laid out: for tests that check nothing is done twice.
+  std::uint64_t LayoutPassCount() const { return layoutPasses_; }
 
   // Live canvases (on root objects) in draw order.
   std::vector<Canvas*> Canvases() const;
   // Every live image and text under the live canvases, in draw order: canvases by sort order,
   // then depth first in hierarchy order, so that children lie over their parents and later
-  // siblings over earlier ones.
-  std::vector<DrawItem> DrawList();
+  // siblings over earlier ones. The list stays valid until the next call on the interface.
+  const std::vector<DrawItem>& DrawList();
   // The topmost raycast target at a screen point, or null.
   SceneObject* Raycast(const Vector2& screen);
 
@@ -108,7 +121,21 @@ class UserInterface : public FrameService {
     bool clickable = true;  // cleared when a drag handler takes the press over
     bool pastThreshold = false;
   };
-  std::vector<DrawItem> CollectDrawList() const;
+  // What one canvas was last laid out with and what it then showed.
+  struct CanvasCache {
+    Canvas* canvas = nullptr;
+    ObjectHandle root;
+    std::vector<std::uint32_t> inputs;  // the placement inputs after its last layout
+    std::vector<DrawItem> items;
+    // Every active object in draw order with its screen rectangle, for scripted presses.
+    std::vector<std::pair<const SceneObject*, Rectangle>> objects;
+    std::vector<ScrollRect*> scrolls;
+  };
+  void LiveChanged(Behaviour& behaviour, bool live);
+  std::size_t RootIndex(const SceneObject& root);
+  // Whether the draw list changed.
+  bool RefreshCanvas(CanvasCache& cache);
+  void Collect(CanvasCache& cache);
   SceneObject* RaycastNow(const Vector2& screen) const;
 
   void BeginPress(int pointerId, const Vector2& screen, SceneObject* target);
@@ -121,6 +148,22 @@ class UserInterface : public FrameService {
   std::map<int, PointerState> pointers_;
   ObjectHandle focused_;
   std::uint64_t backKeyFrame_ = 0;
+
+  std::vector<Canvas*> liveCanvases_;  // on any object; Canvases() keeps those on roots
+  std::vector<std::pair<Behaviour*, BackKeyHandler*>> backKeyHandlers_;
+  // Behaviour types by whether they are canvases (1) or back-key handlers (2).
+  std::unordered_map<const std::type_info*, unsigned> watchedTypes_;
+  std::vector<CanvasCache> caches_;  // in draw order
+  std::vector<DrawItem> drawList_;
+  // Behaviour types met on canvases, by what their fields mean to the layout.
+  std::vector<std::pair<const std::type_info*, int>> typeKinds_;
+  std::vector<std::uint32_t> scratch_;  // this call's inputs, to compare
+  std::unordered_map<const SceneObject*, std::size_t> rootIndices_;
+  std::uint64_t layoutPasses_ = 0;
+  // The world's observer holds this weakly: it does nothing once the interface has gone.
+  std::shared_ptr<UserInterface*> alive_;
+  std::uint64_t liveObserver_ = 0;
+  ServiceLink link_;
 };
 
 }  // namespace tramvolta::platform

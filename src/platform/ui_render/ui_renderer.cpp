@@ -101,7 +101,7 @@ void UiRenderer::Draw(Renderer& renderer) {
 void UiRenderer::Draw(DrawList2D& list, float screenHeight) {
   ++draws_;
   layoutsMade_ = 0;
-  const std::vector<DrawItem> items = ui_.DrawList();
+  const std::vector<DrawItem>& items = ui_.DrawList();
 
   // Every label is laid out before anything is drawn: a layout may add glyphs to an atlas
   // page, and the quads should all name the page's final version of this frame.

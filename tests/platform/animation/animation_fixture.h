@@ -10,7 +10,6 @@
 
 #include "platform/animation/animation_loader.h"
 #include "platform/animation/animation_system.h"
-#include "platform/core/services.h"
 #include "platform/core/world.h"
 
 namespace tramvolta::platform::animation_test {
@@ -46,7 +45,6 @@ class AnimationTest : public ::testing::Test {
 
   World world;
   AnimationSystem animation{world};
-  ScopedServices services{ServiceSet{.world = &world, .animation = &animation}};
 };
 
 }  // namespace tramvolta::platform::animation_test

@@ -339,7 +339,6 @@ TEST_F(ClipPlayerTest, APlayerIsSampledOnlyWhileLive) {
 TEST(ClipPlayerService, WithoutAServiceAPlayerSaysSoAndStaysStill) {
   test_support::WarningCapture warnings;
   World world;
-  ScopedServices services(ServiceSet{.world = &world});
   SceneObject& object = world.CreateObject("lonely");
   object.AddBehaviour<ClipPlayer>();
   ASSERT_EQ(warnings.lines.size(), 1u);
@@ -351,7 +350,6 @@ TEST(ClipPlayerService, ServiceAndWorldMayEndInEitherOrder) {
   for (bool serviceFirst : {true, false}) {
     auto world = std::make_unique<World>();
     auto animation = std::make_unique<AnimationSystem>(*world);
-    ScopedServices services(ServiceSet{.world = world.get(), .animation = animation.get()});
     SceneObject& object = world->CreateObject("slider");
     object.AddBehaviour<ClipPlayer>();
     world->Frame(kStep);

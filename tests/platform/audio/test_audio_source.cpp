@@ -11,7 +11,6 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
-#include "platform/core/services.h"
 #include "platform/core/world.h"
 #include "support/warning_capture.h"
 
@@ -53,7 +52,6 @@ class AudioSourceTest : public ::testing::Test {
 
   World world;
   AudioSystem audio{AudioSettings{AudioOutput::silent, 4}};
-  ScopedServices services{ServiceSet{.world = &world, .audio = &audio}};
 };
 
 TEST_F(AudioSourceTest, OnceClipPlaysForItsLengthThenEnds) {
@@ -283,7 +281,7 @@ TEST(AudioSystem, ASourceThatOutlivesTheSystemReadsSilent) {
   AudioSource* source = nullptr;
   {
     AudioSystem audio{AudioSettings{AudioOutput::silent, 2}};
-    ScopedServices services{ServiceSet{.world = &world, .audio = &audio}};
+    audio.AttachTo(world);
     source = &world.CreateObject("speaker").AddBehaviour<AudioSource>();
     source->SetClip(Clip(1));
     source->Play();

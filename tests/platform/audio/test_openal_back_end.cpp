@@ -10,7 +10,6 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/openal_back_end.h"
-#include "platform/core/services.h"
 #include "platform/core/world.h"
 
 namespace tramvolta::platform {
@@ -39,7 +38,6 @@ TEST(OpenAlBackEnd, PlaysAClipThatComesOutAndEnds) {
   World world;
   AudioSystem audio(std::move(backEnd));
   audio.AttachTo(world);
-  ScopedServices services{ServiceSet{.world = &world, .audio = &audio}};
   EXPECT_FALSE(audio.IsSilent());
 
   AudioSource& source = world.CreateObject("speaker").AddBehaviour<AudioSource>();

@@ -48,7 +48,8 @@ class Recorder final : public BehaviourOf<Recorder> {
   int value = 0;
 };
 
-// A behaviour with only a frame hook, to check that the world lists only what is overridden.
+// A behaviour with no hooks, routines or fields of its own: a bystander that messages and
+// look-ups by type must pass over.
 class Plain final : public BehaviourOf<Plain> {};
 
 class WorldTest : public ::testing::Test {
@@ -312,7 +313,7 @@ TEST_F(WorldTest, DisabledBehaviourGetsNoHooksAndStartsWhenEnabled) {
   r.SetEnabled(true);
   Frames(1);
   EXPECT_EQ(LifeOnly().back(), "o start");
-  EXPECT_FALSE(r.IsActiveAndEnabled() == false);
+  EXPECT_TRUE(r.IsActiveAndEnabled());
 }
 
 TEST_F(WorldTest, DelayedCallsRunOnTheGameClock) {
@@ -529,15 +530,17 @@ TEST_F(WorldTest, ClocksAndFixedSteps) {
   EXPECT_EQ(count("fixed"), 16);
 }
 
-// A frame service that notes its turns in the same log.
-class NotingService : public FrameService {
+// A service that notes its turns in the same log.
+class NotingService {
  public:
-  explicit NotingService(std::vector<std::string>& log) : log_(log) {}
-  void PhysicsStep(float) override { log_.push_back("physics"); }
-  void SampleAnimation(float) override { log_.push_back("animation"); }
+  NotingService(World& world, std::vector<std::string>& log) : log_(log) {
+    link_ = world.AddTurn(Phase::fixedSteps, "physics", [this] { log_.push_back("physics"); });
+    link_.AddTurn(Phase::animation, "animation", [this] { log_.push_back("animation"); });
+  }
 
  private:
   std::vector<std::string>& log_;
+  ServiceLink link_;
 };
 
 class RoutineNoter final : public BehaviourOf<RoutineNoter> {
@@ -549,8 +552,7 @@ class RoutineNoter final : public BehaviourOf<RoutineNoter> {
 };
 
 TEST_F(WorldTest, AFrameRunsItsPhasesInOrder) {
-  NotingService service(log);
-  world.AddFrameService(service);
+  NotingService service(world, log);
   SceneObject& object = world.CreateObject("o");
   Recorder& r = object.AddBehaviour<Recorder>(&log);
   RoutineNoter& noter = object.AddBehaviour<RoutineNoter>();

@@ -333,6 +333,73 @@ TEST(DeviceId, UnwritableFolderGivesAnIdentifierForTheSession) {
   EXPECT_FALSE(fs::exists(dir / "device-id"));
 }
 
+TEST(DeviceId, DerivedFromTheMachineAndNeverKeptBesideTheStore) {
+  TempDir machine;
+  const fs::path machineId = machine / "machine-id";
+  std::ofstream(machineId) << "0123456789abcdef0123456789abcdef\n";
+  TempDir dir;
+  WarningCapture warnings;
+  const std::string id = LoadOrCreateDeviceId(dir.path(), machineId);
+  // What `systemd-id128 machine-id --app-specific=<the game's id>` gives on that machine.
+  EXPECT_EQ(id, "5cdf5876756f40cca71f489f16b021a1");
+  EXPECT_EQ(id.find("0123456789abcdef"), std::string::npos);  // the machine id is not shown
+  EXPECT_FALSE(fs::exists(dir / "device-id"));
+  EXPECT_TRUE(warnings.lines.empty());
+
+  // Every data folder of the machine gives the same identifier: losing one costs nothing.
+  TempDir otherFolder;
+  EXPECT_EQ(LoadOrCreateDeviceId(otherFolder.path(), machineId), id);
+  // A data folder copied to another machine gets that machine's identifier.
+  std::ofstream(machineId, std::ios::trunc) << "fedcba9876543210fedcba9876543210\n";
+  EXPECT_EQ(LoadOrCreateDeviceId(dir.path(), machineId), "53482d243e484e8ab669c3a84ca84d10");
+}
+
+TEST(DeviceId, AKeptIdentifierWinsOverTheMachines) {
+  TempDir machine;
+  const fs::path machineId = machine / "machine-id";
+  std::ofstream(machineId) << "0123456789abcdef0123456789abcdef\n";
+  TempDir dir;
+  std::ofstream(dir / "device-id") << "Custom42\n";
+  EXPECT_EQ(LoadOrCreateDeviceId(dir.path(), machineId), "Custom42");
+}
+
+TEST(DeviceId, WithoutAMachineIdentityARandomOneIsKept) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"no file", ""},  // not written
+      {"not yet booted", "uninitialized\n"},
+      {"empty", "\n"},
+      {"all zeros", "00000000000000000000000000000000\n"},
+      {"too short", "0123456789abcdef\n"},
+      {"not hex", "0123456789abcdef0123456789abcdeg\n"},
+  };
+  for (const auto& [name, content] : cases) {
+    SCOPED_TRACE(name);
+    TempDir machine;
+    const fs::path machineId = machine / "machine-id";
+    if (!content.empty()) std::ofstream(machineId) << content;
+    TempDir dir;
+    WarningCapture warnings;
+    const std::string id = LoadOrCreateDeviceId(dir.path(), machineId);
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_NE(ReadBytes(dir / "device-id").find(id), std::string::npos);
+    EXPECT_EQ(LoadOrCreateDeviceId(dir.path(), machineId), id);
+    EXPECT_TRUE(warnings.lines.empty());
+  }
+}
+
+TEST(DeviceId, AnUnusableFileIsMovedAsideAndTheMachinesIdentifierUsed) {
+  TempDir machine;
+  const fs::path machineId = machine / "machine-id";
+  std::ofstream(machineId) << "0123456789abcdef0123456789abcdef\n";
+  TempDir dir;
+  std::ofstream(dir / "device-id") << "not an id!\n";
+  WarningCapture warnings;
+  EXPECT_EQ(LoadOrCreateDeviceId(dir.path(), machineId), "5cdf5876756f40cca71f489f16b021a1");
+  EXPECT_FALSE(fs::exists(dir / "device-id"));
+  ASSERT_EQ(warnings.lines.size(), 1u);
+  EXPECT_NE(warnings.lines[0].find("moved it aside"), std::string::npos) << warnings.lines[0];
+}
+
 TEST(DataDir, DefaultFollowsXdgThenHome) {
   struct Case {
     std::optional<std::string> xdg;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/core/scene_object.h"
-#include "platform/core/services.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact.h"
@@ -79,7 +78,7 @@ class TrackMover final : public BehaviourOf<TrackMover> {
 
 class PhysicsTest : public ::testing::Test {
  protected:
-  PhysicsTest() : services_(ServiceSet{.world = &world, .physics = &physics}) {
+  PhysicsTest() {
     world.DefineLayer(8, "ZNV-Terrain");
     world.DefineLayer(9, "ZNV-Barrier");
     world.DefineLayer(10, "ZNV-Hero");
@@ -121,9 +120,6 @@ class PhysicsTest : public ::testing::Test {
 
   World world;
   PhysicsWorld physics{world};
-
- private:
-  ScopedServices services_;
 };
 
 inline void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-3f) {

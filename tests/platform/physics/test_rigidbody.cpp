@@ -194,7 +194,6 @@ Recorded RunScriptedRun() {
   World world;
   world.DefineLayer(10, "ZNV-Hero");
   PhysicsWorld physics(world);
-  ScopedServices services(ServiceSet{.world = &world, .physics = &physics});
   SceneObject& ground = world.CreateObject("ground");
   ground.SetLocalPosition({0, 0, 20});
   ground.AddBehaviour<BoxCollider>().size = {12, 1, 60};
@@ -244,7 +243,6 @@ TEST(PhysicsTeardown, EitherMayGoFirst) {
     {
       World world;
       physicsHolder = std::make_unique<PhysicsWorld>(world);
-      ScopedServices services(ServiceSet{.world = &world, .physics = physicsHolder.get()});
       FreeBody(world, "a", {0, 1, 0});
       world.Frame(kFrame);
       EXPECT_EQ(physicsHolder->BodyCount(), 1u);
@@ -257,7 +255,6 @@ TEST(PhysicsTeardown, EitherMayGoFirst) {
     SceneObject* body = nullptr;
     {
       PhysicsWorld physics(world);
-      ScopedServices services(ServiceSet{.world = &world, .physics = &physics});
       body = &FreeBody(world, "b", {0, 1, 0});
       body->GetBehaviour<Rigidbody>()->SetVelocity({1, 0, 0});
     }

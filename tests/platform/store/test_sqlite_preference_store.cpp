@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -434,6 +435,149 @@ TEST(SqlitePreferenceStore, ReadOnlyFileLoadsAndIsLeftUnchanged) {
   EXPECT_EQ(warnings.lines.size(), 1u);
   EXPECT_TRUE(MovedAside(dir.path()).empty());
   EXPECT_EQ(ReadBytes(file), before);
+}
+
+TEST(SqlitePreferenceStore, AnExtraIndexOnOurTableIsStillOurs) {
+  TempDir dir;
+  const fs::path file = dir / "prefs.sqlite3";
+  {
+    auto store = SqlitePreferenceStore::Open(file);
+    store->SetString("SaveCoin", "50");
+  }
+  RunSql(file, "CREATE INDEX by_kind ON preferences(kind)");
+  WarningCapture warnings;
+  auto store = SqlitePreferenceStore::Open(file);
+  ASSERT_TRUE(IsFileBacked(*store));
+  EXPECT_EQ(store->GetString("SaveCoin"), "50");
+  EXPECT_TRUE(warnings.lines.empty()) << warnings.lines[0];
+  EXPECT_TRUE(MovedAside(dir.path()).empty());
+  store->SetString("SaveCoin", "60");
+  EXPECT_TRUE(store->Flush()) << store->FlushError();
+}
+
+TEST(SqlitePreferenceStore, AFolderNameNeverAddsOptionsWhenTheFileIsReadWithoutItsLog) {
+  TempDir dir;
+  // Read as a URI unescaped, this would name another file, in memory, with other options.
+  const fs::path folder = dir / "a b?mode=memory&immutable=0#x%41";
+  fs::create_directory(folder);
+  const fs::path file = folder / "prefs.sqlite3";
+  {
+    auto store = SqlitePreferenceStore::Open(file);
+    store->SetString("SaveCoin", "50");
+  }
+  fs::create_directory(fs::path(file) += "-wal");
+  WarningCapture warnings;
+  auto store = SqlitePreferenceStore::Open(file);
+  ASSERT_TRUE(IsFileBacked(*store));
+  EXPECT_EQ(store->GetString("SaveCoin"), "50");
+  ASSERT_EQ(warnings.lines.size(), 1u);
+  EXPECT_NE(warnings.lines[0].find("not be kept"), std::string::npos) << warnings.lines[0];
+}
+
+constexpr uid_t kNobody = 65534;
+
+// Runs `body` as a user without privileges, so that permissions hold even when the tests run
+// as root: there, in a child process that gives up root after handing `dir` to that user.
+// Gives what `body` gives: empty when all was as expected, else what was not.
+std::string AsUnprivilegedUser(const fs::path& dir, const std::function<std::string()>& body) {
+  if (geteuid() != 0) return body();
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (lchown(entry.path().c_str(), kNobody, kNobody) != 0) return "cannot hand the files over";
+  }
+  if (chown(dir.c_str(), kNobody, kNobody) != 0) return "cannot hand the folder over";
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  pid_t child = fork();
+  if (child < 0) return "no fork";
+  if (child == 0) {
+    close(fds[0]);
+    std::string result = setgid(kNobody) == 0 && setuid(kNobody) == 0 ? body() : "cannot drop root";
+    const char* at = result.data();
+    std::size_t left = result.size();
+    while (left > 0) {
+      ssize_t n = write(fds[1], at, left);
+      if (n <= 0) break;
+      at += n;
+      left -= static_cast<std::size_t>(n);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string result;
+  char buffer[512];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+    result.append(buffer, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status)) return "the child process died: " + result;
+  return result;
+}
+
+TEST(SqlitePreferenceStore, AFileThatCannotBeOpenedOrWrittenIsLeftWhereItIs) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& dir, const fs::path& file)> make;
+    bool unprivileged;         // needs permissions to hold
+    const char* expectedCoin;  // what the store reads, "" when nothing can be read
+    const char* reasonPart;    // a part of the warning that says why
+  };
+  const std::vector<Case> cases = {
+      {"its log is a folder",
+       [](const fs::path&, const fs::path& file) {
+         fs::create_directory(fs::path(file) += "-wal");
+       },
+       false, "50", "Is a directory"},
+      {"read-only data folder",
+       [](const fs::path& dir, const fs::path&) {
+         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+       },
+       true, "50", "cannot be written"},
+      {"read-only file in a writable folder",
+       [](const fs::path&, const fs::path& file) { fs::permissions(file, fs::perms::owner_read); },
+       true, "50", "read-only"},
+      {"a file nobody may read",
+       [](const fs::path&, const fs::path& file) { fs::permissions(file, fs::perms::none); }, true,
+       "", "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path file = dir / "prefs.sqlite3";
+    {
+      auto store = SqlitePreferenceStore::Open(file);
+      store->SetString("SaveCoin", "50");
+    }
+    const std::string before = ReadBytes(file);
+    auto body = [&]() -> std::string {
+      c.make(dir.path(), file);
+      WarningCapture warnings;
+      auto store = SqlitePreferenceStore::Open(file);
+      std::string wrong;
+      auto expect = [&wrong](bool ok, const std::string& what) {
+        if (!ok) wrong += what + "; ";
+      };
+      expect(store->GetString("SaveCoin") == c.expectedCoin,
+             "read \"" + store->GetString("SaveCoin") + "\"");
+      expect(warnings.lines.size() == 1, std::to_string(warnings.lines.size()) + " warnings");
+      const std::string warning = warnings.lines.empty() ? "" : warnings.lines[0];
+      expect(warning.find(c.reasonPart) != std::string::npos, "warning: " + warning);
+      expect(warning.find("not be kept") != std::string::npos, "warning: " + warning);
+      expect(warning.find("no free name") == std::string::npos, "warning: " + warning);
+      store->SetString("SaveCoin", "60");
+      expect(!store->Flush(), "a flush said it kept the change");
+      expect(!store->FlushError().empty(), "a failed flush without a reason");
+      expect(store->GetString("SaveCoin") == "60", "the session lost its change");
+      store.reset();
+      expect(MovedAside(dir.path()).empty(), "the file was moved aside");
+      // Give back what the case took away, so that the file can be compared and cleaned up.
+      fs::permissions(dir.path(), fs::perms::owner_all);
+      fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+      return wrong;
+    };
+    EXPECT_EQ(c.unprivileged ? AsUnprivilegedUser(dir.path(), body) : body(), "");
+    EXPECT_EQ(ReadBytes(file), before);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // button press, and the back key.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -73,9 +76,21 @@ TEST_F(PointerTest, AButtonDestroyedThisFrameTakesNoPressBeforeItGoes) {
   EXPECT_TRUE(page.log.empty());
 }
 
-TEST_F(PointerTest, AUserInterfaceThatGoesLeavesTheWorldsFrame) {
-  { UserInterface second(world); }
-  Frames(1);  // would reach the gone interface otherwise
+TEST(UserInterfaceTurn, AUserInterfaceThatGoesLeavesTheWorldsFrame) {
+  World world;
+  std::vector<std::string> turns;
+  world.SetTurnObserver([&](Phase phase, std::string_view name) {
+    turns.push_back(std::string(PhaseName(phase)) + ": " + std::string(name));
+  });
+  auto ui = std::make_unique<UserInterface>(world);
+  EXPECT_EQ(world.Find<UserInterface>(), ui.get());
+  world.Frame(1.0f / 60);
+  EXPECT_EQ(turns, std::vector<std::string>{"layout: user interface"});
+  ui.reset();
+  turns.clear();
+  world.Frame(1.0f / 60);
+  EXPECT_TRUE(turns.empty());
+  EXPECT_EQ(world.Find<UserInterface>(), nullptr);
 }
 
 TEST_F(PointerTest, AMaskedRowOutsideItsViewportTakesNoPress) {

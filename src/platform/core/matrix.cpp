@@ -1,4 +1,5 @@
-#include "platform/render/matrix.h"
+// Placement, view and projection matrices and their products.
+#include "platform/core/matrix.h"
 
 #include <algorithm>
 #include <cmath>

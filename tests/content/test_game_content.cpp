@@ -1,0 +1,110 @@
+// The game's content: every behaviour type a file may name reads back its own dump, and the
+// example scene builds a camera, three lanes and coins copied from their template.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "content/game_content.h"
+#include "platform/animation/animation_system.h"
+#include "platform/animation/clip_player.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+
+namespace tramvolta::content {
+namespace {
+
+using namespace platform;
+
+const std::filesystem::path kAssets = TRAMVOLTA_ASSETS_DIR;
+
+TEST(GameContentTest, EveryTypeReadsBackItsOwnDump) {
+  World world;
+  DefineGameLayers(world);
+  GameContent content(world, kAssets);
+  SceneObject& probe = world.CreateTemplate("Probe");
+  const std::vector<std::string> names = content.Factory().Names();
+  ASSERT_GE(names.size(), 30u);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    Behaviour& made = (*content.Factory().Find(name))(probe);
+    std::ostringstream dump;
+    JsonWriter writer(dump);
+    WriteFields(made, writer);
+    nlohmann::json fields = nlohmann::json::parse(dump.str());
+    EXPECT_EQ(fields.size(), made.Fields().All().size());
+    fields["type"] = name;
+    nlohmann::json file = {{"objects", {{{"name", "A"}, {"behaviours", {fields}}}}}};
+    SceneLoadResult read = content.Loader().ParseScene(file.dump(), name + ".json");
+    EXPECT_TRUE(read.Ok()) << read.Text();
+  }
+}
+
+TEST(GameContentTest, AButtonsBindingMustNameARoutineOfItsTarget) {
+  World world;
+  GameContent content(world, kAssets);
+  auto scene = [](const char* routine) {
+    return std::string(
+               R"({"objects": [{"name": "Sparks", "behaviours": [{"type": "ParticleSystem"}]},
+      {"name": "Go", "behaviours": [{"type": "Button", "onClick": [{"target": "Sparks", "routine": ")") +
+           routine + R"("}]}]}]})";
+  };
+  EXPECT_TRUE(content.Loader().ParseScene(scene("Play"), "good.json").Ok());
+  SceneLoadResult bad = content.Loader().ParseScene(scene("Ply"), "bad.json");
+  EXPECT_EQ(
+      bad.Text(),
+      "bad.json: objects/Go/behaviours/Button/onClick[0]: expected a routine that a behaviour "
+      "on \"Sparks\" exposes, not \"Ply\", found an object\n");
+}
+
+TEST(GameContentTest, ExampleSceneBuildsTheTrackPiece) {
+  World world;
+  DefineGameLayers(world);
+  AnimationSystem animation(world);
+  GameContent content(world, kAssets);
+  ASSERT_TRUE(content.LoadResources().empty());
+  SceneLoadResult scene = content.Loader().LoadScene(kAssets / "scenes/Example.json");
+  ASSERT_TRUE(scene.Ok()) << scene.Text();
+  world.Frame(1.0f / 60);
+
+  Camera* camera = MainCamera(world);
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(camera->Object().Name(), "Main Camera");
+
+  SceneObject* track = nullptr;
+  for (const ObjectHandle& root : scene.roots) {
+    if (root.Get()->Name() == "Track") track = root.Get();
+  }
+  ASSERT_NE(track, nullptr);
+  int lanes = 0;
+  for (const ObjectHandle& child : track->Children()) {
+    SceneObject& lane = *child.Get();
+    if (lane.Name() != "Lane") continue;
+    ++lanes;
+    EXPECT_EQ(lane.Layer(), world.NameToLayer("ZNV-Terrain"));
+    ASSERT_NE(lane.GetBehaviour<BoxCollider>(), nullptr);
+    EXPECT_EQ(lane.GetBehaviour<BoxCollider>()->size.z, 100.0f);
+    ASSERT_NE(lane.GetBehaviour<MeshRenderer>(), nullptr);
+    EXPECT_GT(lane.GetBehaviour<MeshRenderer>()->mesh->TriangleCount(), 0u);
+  }
+  EXPECT_EQ(lanes, 3);
+
+  SceneObject* coins = track->FindChild("Coins");
+  ASSERT_NE(coins, nullptr);
+  ASSERT_EQ(coins->ChildCount(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    SceneObject& coin = *coins->Child(i);
+    EXPECT_TRUE(coin.CompareTag("Coin"));
+    EXPECT_TRUE(coin.GetBehaviour<SphereCollider>()->isTrigger);
+    EXPECT_TRUE(coin.GetBehaviour<ClipPlayer>()->IsPlaying("CoinSpin"));
+    EXPECT_NE(coin.FindChild("Model")->GetBehaviour<MeshRenderer>(), nullptr);
+  }
+  EXPECT_EQ(coins->Child(2)->LocalPosition().z, 8.0f);
+}
+
+}  // namespace
+}  // namespace tramvolta::content
