@@ -1,6 +1,5 @@
-// The halves of the factory's table. The world's behaviours (bodies, drawing, sound,
-// animation, pools) and the interface's (widgets, 2D bodies) are registered from separate
-// sources: the physics and the user interface each have a type named Placement.
+// The halves of the factory's table: the world's behaviours (bodies, drawing, sound,
+// animation, pools) and the interface's (widgets, 2D bodies).
 #pragma once
 
 #include "platform/scene/behaviour_factory.h"

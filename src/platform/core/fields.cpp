@@ -52,7 +52,8 @@ void WriteObjectPath(const ObjectHandle& handle, JsonWriter& out) {
     return;
   }
   std::vector<const SceneObject*> chain;  // the object first, its root last
-  for (const SceneObject* p = object; p != nullptr; p = p->Parent()) chain.push_back(p);
+  for (const SceneObject* p = object; p != nullptr; p = p->Parent())
+    chain.push_back(p);
   std::string path;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     if (it != chain.rbegin()) path += '/';

@@ -313,13 +313,13 @@ struct FieldCodec<std::shared_ptr<R>> {
       out = std::static_pointer_cast<R>(found);
   }
   static void Write(const std::shared_ptr<R>& v, JsonWriter& w) {
-    if (v == nullptr) {
-      w.Null();
-    } else if constexpr (requires { v->name; }) {
-      w.String(v->name);
-    } else {
-      w.Null();
+    if constexpr (requires { v->name; }) {
+      if (v != nullptr) {
+        w.String(v->name);
+        return;
+      }
     }
+    w.Null();  // no resource, or one without a name to find it by
   }
 };
 

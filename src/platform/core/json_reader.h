@@ -119,7 +119,14 @@ class JsonObject {
   JsonObject& operator=(JsonObject&&) = delete;
   JsonObject(const JsonObject&) = delete;
   JsonObject& operator=(const JsonObject&) = delete;
-  ~JsonObject() { Finish(); }
+  ~JsonObject() {
+    // Reporting allocates; running out of memory here only loses the report of unknown keys,
+    // where a throw out of a destructor would end the game.
+    try {
+      Finish();
+    } catch (...) {
+    }
+  }
 
   // False when the value was not an object (that has been reported).
   bool Valid() const { return node_ != nullptr; }

@@ -27,7 +27,7 @@
 #include "platform/core/math.h"
 
 union SDL_Event;
-struct _SDL_GameController;
+struct _SDL_GameController;  // NOLINT(bugprone-reserved-identifier): SDL's own name for it
 
 namespace tramvolta::platform {
 

@@ -158,7 +158,7 @@ void PhysicsWorld::Impl::SyncBody(int slot) {
                                   free(settings.freezeRotationZ)));
   body.setGravity(settings.useGravity && !b.kinematic ? ToBullet(gravity) : btVector3(0, 0, 0));
 
-  Placement p = WorldPlacement(*b.objectPtr);
+  WorldPose p = WorldPlacement(*b.objectPtr);
   if (!p.IsFinite()) {
     if (!b.warned) {
       Log::Warning("physics: the body of \"" + b.objectPtr->Name() +

@@ -113,7 +113,7 @@ PhysicsWorld::Impl::Lineage PhysicsWorld::Impl::Trace(const SceneObject& object)
   }
   if (line.body >= 0) {
     // The body's frame has its position and rotation but not its scale, which its shapes take.
-    Placement inBody{{}, Quaternion::Identity(), chain.back()->LossyScale()};
+    WorldPose inBody{{}, Quaternion::Identity(), chain.back()->LossyScale()};
     for (std::size_t i = chain.size() - 1; i-- > 0;)
       inBody = PlaceChild(inBody, *chain[i]);
     line.inBody = inBody;
@@ -121,7 +121,7 @@ PhysicsWorld::Impl::Lineage PhysicsWorld::Impl::Trace(const SceneObject& object)
   return line;
 }
 
-Placement PhysicsWorld::Impl::WorldPlacement(const SceneObject& object) {
+WorldPose PhysicsWorld::Impl::WorldPlacement(const SceneObject& object) {
   // The object keeps its world values until it or something above it moves.
   return {object.Position(), object.Rotation(), object.LossyScale()};
 }
@@ -286,8 +286,8 @@ void PhysicsWorld::Attach(Rigidbody& rigidbody) {
   b.body->setUserIndex2(kBodyKind);
   b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
 
-  Placement p = m.WorldPlacement(rigidbody.Object());
-  if (!p.IsFinite()) p = Placement{};
+  WorldPose p = m.WorldPlacement(rigidbody.Object());
+  if (!p.IsFinite()) p = WorldPose{};
   btTransform t = ToBullet(p.position, p.rotation);
   b.body->setWorldTransform(t);
   b.body->setInterpolationWorldTransform(t);

@@ -41,6 +41,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/layer_mask.h"
 #include "platform/core/math.h"
 #include "platform/core/world.h"
 #include "platform/physics/contact.h"
@@ -50,9 +51,6 @@ namespace tramvolta::platform {
 class Collider;
 class Rigidbody;
 
-// One bit a layer: bit n stands for layer n.
-using LayerMask = std::uint32_t;
-inline constexpr LayerMask kAllLayers = 0xffffffffu;
 inline constexpr float kUnbounded = std::numeric_limits<float>::infinity();
 
 enum class QueryTriggers { ignore, include };

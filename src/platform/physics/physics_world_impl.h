@@ -80,7 +80,7 @@ struct BodyRecord {
   bool rebuild = true;     // members or kind changed: a new compound, re-added to Bullet
   bool dropPairs = false;  // a member's layer changed: Bullet's pairs must be made afresh
   bool warned = false;
-  Placement written;  // its object's placement after the latest write-back
+  WorldPose written;  // its object's placement after the latest write-back
   btTransform before = btTransform::getIdentity();  // its pose as the step began
 };
 
@@ -155,12 +155,12 @@ struct PhysicsWorld::Impl {
   int FindBody(const SceneObject* object) const;
   // Where an object is, the nearest body on it or above it and its place in that body.
   struct Lineage {
-    Placement world;
+    WorldPose world;
     int body = -1;
-    Placement inBody;
+    WorldPose inBody;
   };
   Lineage Trace(const SceneObject& object);
-  Placement WorldPlacement(const SceneObject& object);
+  WorldPose WorldPlacement(const SceneObject& object);
 
   // Scene → Bullet (physics_sync.cpp).
   void EnsureSynced();

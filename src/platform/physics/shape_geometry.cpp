@@ -139,7 +139,7 @@ Vector3 Cross(const Vector3& a, const Vector3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-bool Placement::IsFinite() const {
+bool WorldPose::IsFinite() const {
   for (float v : {position.x, position.y, position.z, rotation.x, rotation.y, rotation.z,
                   rotation.w, scale.x, scale.y, scale.z}) {
     if (!std::isfinite(v)) return false;
@@ -147,7 +147,7 @@ bool Placement::IsFinite() const {
   return true;
 }
 
-Placement PlaceChild(const Placement& parent, const SceneObject& child) {
+WorldPose PlaceChild(const WorldPose& parent, const SceneObject& child) {
   // The same operations in the same order as SceneObject's world getters. Scene pieces rarely
   // turn, and turning by no rotation gives back the same values: so skip the work then.
   const Quaternion& local = child.LocalRotation();
@@ -184,7 +184,7 @@ Aabb PlacedShape::Bounds() const {
   return {centre - extent, centre + extent};
 }
 
-PlacedShape PlaceShape(const LocalShape& shape, const Placement& object) {
+PlacedShape PlaceShape(const LocalShape& shape, const WorldPose& object) {
   PlacedShape placed;
   placed.kind = shape.kind;
   Vector3 offset = Scale(object.scale, shape.centre);

@@ -26,17 +26,17 @@ struct LocalShape {
 
 // Position, rotation and lossy scale of an object, composed down its parents exactly as
 // SceneObject does, so that the values compare equal to what the object reports.
-struct Placement {
+struct WorldPose {
   Vector3 position;
   Quaternion rotation;
   Vector3 scale{1, 1, 1};
 
-  friend bool operator==(const Placement&, const Placement&) = default;
+  friend bool operator==(const WorldPose&, const WorldPose&) = default;
   bool IsFinite() const;
 };
 
 // The placement of `child` under `parent`.
-Placement PlaceChild(const Placement& parent, const SceneObject& child);
+WorldPose PlaceChild(const WorldPose& parent, const SceneObject& child);
 
 struct Aabb {
   Vector3 min;
@@ -68,7 +68,7 @@ struct PlacedShape {
 
 // Scales and places a local shape with its object's placement. Scale signs are ignored; a
 // sphere takes the largest scale axis, a capsule's radius the larger of its two cross axes.
-PlacedShape PlaceShape(const LocalShape& shape, const Placement& object);
+PlacedShape PlaceShape(const LocalShape& shape, const WorldPose& object);
 
 // The same shape carried into another frame: `frame` ∘ shape.
 PlacedShape Transformed(const PlacedShape& shape, const Vector3& framePosition,

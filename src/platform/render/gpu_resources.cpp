@@ -25,10 +25,12 @@ GLuint CompileStage(GLenum stage, const std::string& source, std::string* error)
   GLint length = 0;
   glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
   std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-  glGetShaderInfoLog(shader, length, nullptr, log.data());
+  GLsizei written = 0;
+  glGetShaderInfoLog(shader, length, &written, log.data());
+  log.resize(static_cast<std::size_t>(std::max(written, 0)));  // without the closing zero
   if (error != nullptr) {
     *error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-             " shader does not compile: " + log.c_str();
+             " shader does not compile: " + log;
   }
   glDeleteShader(shader);
   return 0;
@@ -73,8 +75,10 @@ GLuint BuildProgram(const ShaderText& text, std::string* error) {
   GLint length = 0;
   glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
   std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-  glGetProgramInfoLog(program, length, nullptr, log.data());
-  if (error != nullptr) *error = std::string("shader program does not link: ") + log.c_str();
+  GLsizei written = 0;
+  glGetProgramInfoLog(program, length, &written, log.data());
+  log.resize(static_cast<std::size_t>(std::max(written, 0)));  // without the closing zero
+  if (error != nullptr) *error = "shader program does not link: " + log;
   glDeleteProgram(program);
   return 0;
 }
@@ -204,14 +208,15 @@ TextureCache::TextureCache() : white_(NewTexture()), softDot_(NewTexture()) {
   UploadPixels(white_, 1, 1, white);
 
   // White with a soft round alpha: particles and blob shadows.
-  std::vector<std::uint8_t> dot(kSoftDotSide * kSoftDotSide * 4, 255);
+  constexpr auto side = static_cast<std::size_t>(kSoftDotSide);
+  std::vector<std::uint8_t> dot(side * side * 4, 255);
   for (int y = 0; y < kSoftDotSide; ++y) {
     for (int x = 0; x < kSoftDotSide; ++x) {
       float dx = (static_cast<float>(x) + 0.5f) / kSoftDotSide * 2.0f - 1.0f;
       float dy = (static_cast<float>(y) + 0.5f) / kSoftDotSide * 2.0f - 1.0f;
       float r2 = std::min(dx * dx + dy * dy, 1.0f);
       float alpha = (1.0f - r2) * (1.0f - r2);
-      dot[static_cast<std::size_t>((y * kSoftDotSide + x) * 4 + 3)] =
+      dot[(static_cast<std::size_t>(y) * side + static_cast<std::size_t>(x)) * 4 + 3] =
           static_cast<std::uint8_t>(std::lround(alpha * 255.0f));
     }
   }

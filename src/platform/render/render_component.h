@@ -7,19 +7,12 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "platform/core/layer_mask.h"
+
 namespace tramvolta::platform {
 
 class World;
 
-using LayerMask = std::uint32_t;
-inline constexpr LayerMask kAllLayers = 0xFFFFFFFFu;
-
-inline LayerMask LayerBit(int layer) {
-  return layer >= 0 && layer < 32 ? LayerMask{1} << static_cast<unsigned>(layer) : 0;
-}
-inline bool InMask(LayerMask mask, int layer) {
-  return (mask & LayerBit(layer)) != 0;
-}
 // The mask of the named layers of `world`; names it does not know add nothing.
 LayerMask LayersNamed(const World& world, std::initializer_list<std::string_view> names);
 

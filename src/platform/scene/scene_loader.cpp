@@ -57,7 +57,9 @@ std::vector<std::string> SiblingPlaces(const std::string& parentPlace,
   std::map<std::string, std::size_t> seen;
   for (const std::string& name : names) {
     std::size_t count = static_cast<std::size_t>(std::count(names.begin(), names.end(), name));
-    std::string place = parentPlace + "/" + name;
+    std::string place = parentPlace;
+    place += '/';
+    place += name;
     if (count > 1) place += "[" + std::to_string(seen[name]++) + "]";
     places.push_back(place);
   }

@@ -157,7 +157,12 @@ std::string CheckContent(sqlite3* db, int* code, bool* fresh) {
   for (const auto& [type, name] : objects) {
     if (type != "table" || name != "preferences") {
       *code = SQLITE_CORRUPT;
-      return "it holds a " + type + " \"" + name + "\" that is not ours";
+      std::string why = "it holds a ";
+      why += type;
+      why += " \"";
+      why += name;
+      why += "\" that is not ours";
+      return why;
     }
   }
   std::vector<std::string> columns;

@@ -23,8 +23,8 @@ class SqlitePreferenceStore final : public PreferenceStore {
   // Always gives a store: the file's; a fresh one after moving a damaged or foreign file
   // aside; the file's read-only when it cannot be written; or, when it cannot even be read,
   // one in memory (each but the first with a warning that progress will not be kept).
-  // The folder of `file` must exist.
-  static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& file);
+  // The folder of `given` must exist.
+  static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& given);
 
   ~SqlitePreferenceStore() override;
   SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;

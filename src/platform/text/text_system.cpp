@@ -289,10 +289,8 @@ std::vector<int> TextSystem::Impl::ChooseFonts(std::span<const std::uint32_t> te
     const int previous = i > 0 ? fontOf[i - 1] : -1;
     const std::uint32_t next = i + 1 < text.size() ? text[i + 1] : 0;
     int slot = -1;
-    if (previous >= 0 && ContinuesPrevious(c)) {
-      slot = previous;
-    } else if (previous >= 0 && IsMark(c) && face(previous).HasCharacter(c)) {
-      slot = previous;  // a mark stays with its base, so they are shaped together
+    if (previous >= 0 && (ContinuesPrevious(c) || (IsMark(c) && face(previous).HasCharacter(c)))) {
+      slot = previous;  // a joiner, selector or mark is shaped with what it follows
     } else if (next == 0xFE0F) {
       slot = first(c, [](const FontFace& f) { return f.IsColour(); });  // asks for the emoji form
     } else if (next == 0xFE0E) {

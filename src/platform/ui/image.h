@@ -43,7 +43,7 @@ struct FillSettings {
 };
 
 // The geometry of a (partly) filled rectangle of the given sprite (none for a plain colour).
-FillGeometry BuildFillGeometry(const Rectangle& screenRect, const FillSettings& fill,
+FillGeometry BuildFillGeometry(const Rectangle& screenRect, const FillSettings& requested,
                                const Sprite* sprite, const Colour& colour);
 
 class Image final : public BehaviourOf<Image> {

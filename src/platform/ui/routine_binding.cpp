@@ -21,11 +21,14 @@ bool RoutineBinding::Invoke(const SceneObject& source, const MessageArg& arg) co
   return true;
 }
 
+// The lists are copies: a routine may change the list, or destroy the object that holds it.
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the copy is the point, see above
 void InvokeAll(std::vector<RoutineBinding> bindings, const SceneObject& source) {
   for (const RoutineBinding& binding : bindings)
     binding.Invoke(source);
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the copy is the point, see above
 void InvokeAll(std::vector<RoutineBinding> bindings, const SceneObject& source,
                const MessageArg& value) {
   for (const RoutineBinding& binding : bindings)

@@ -49,8 +49,8 @@ class ScrollRect final : public BehaviourOf<ScrollRect>, public PointerHandler {
   void StopMovement() { velocity = {}; }
   bool IsDragging() const { return dragging_; }
 
-  // One frame of springing back and gliding.
-  void Advance(float unscaledDeltaTime);
+  // One frame of springing back and gliding, `dt` seconds of unscaled time.
+  void Advance(float dt);
 
   void OnPointerDown(const PointerEvent& event) override;
   void OnDrag(const PointerEvent& event) override;

@@ -181,7 +181,7 @@ class InputRecorder {
   // The buffer keeps its size from call to call, so that it seldom grows.
   void Word(std::uint32_t w) {
     if (written_ == out_.size()) out_.resize(written_ * 2 + 256);
-    out_.data()[written_++] = w;
+    out_[written_++] = w;
   }
   template <class... F>
   void Floats(F... values) {

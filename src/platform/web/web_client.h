@@ -23,7 +23,7 @@ struct WebSettings {
   std::chrono::milliseconds totalTimeout{60'000};
   std::chrono::milliseconds connectTimeout{15'000};
   // A bigger reply ends the request with an error; memory never grows past this.
-  std::size_t maxReplyBytes = 8 * 1024 * 1024;
+  std::size_t maxReplyBytes = std::size_t{8} * 1024 * 1024;
   PictureLimits pictureLimits;
   long maxRedirects = 5;
   // Empty: libcurl's default certificate bundle (the system's).

@@ -250,8 +250,8 @@ TEST(ShapeGeometry, PlacementMatchesTheSceneObjectsOwnWorldValues) {
   SceneObject& b = world.CreateObject("b", &a);
   b.SetLocalPosition({-4, 0.5f, 2});
   b.SetLocalEulerAngles({0, 33, 80});
-  Placement pa{a.LocalPosition(), a.LocalRotation(), a.LocalScale()};
-  Placement pb = PlaceChild(pa, b);
+  WorldPose pa{a.LocalPosition(), a.LocalRotation(), a.LocalScale()};
+  WorldPose pb = PlaceChild(pa, b);
   EXPECT_EQ(pb.position, b.Position());
   EXPECT_EQ(pb.rotation, b.Rotation());
   EXPECT_EQ(pb.scale, b.LossyScale());
@@ -262,7 +262,7 @@ TEST(ShapeGeometry, ACapsuleShorterThanItsWidthIsASphere) {
   capsule.kind = ShapeKind::capsule;
   capsule.radius = 1;
   capsule.height = 1;
-  PlacedShape placed = PlaceShape(capsule, Placement{});
+  PlacedShape placed = PlaceShape(capsule, WorldPose{});
   EXPECT_EQ(placed.halfSegment, 0.0f);
   auto hit = IntersectRay(placed, {0, 5, 0}, {0, -1, 0}, kUnbounded);
   ASSERT_TRUE(hit.has_value());
