@@ -6,6 +6,7 @@
 
 #include "platform/core/json_writer.h"
 #include "platform/core/scene_object.h"
+#include "platform/scene/scene_dump.h"
 #include "state/modules.h"
 
 namespace tramvolta::app {
@@ -88,13 +89,18 @@ void Write(JsonWriter& json, const std::vector<T>& list) {
 
 }  // namespace
 
-void WriteRegistryDump(std::ostream& out) {
+void WriteRegistryDump(std::ostream& out, const platform::World* world,
+                       const platform::BehaviourFactory* factory) {
   JsonWriter json(out);
   json.BeginObject();
   Modules::VisitFields([&](std::string_view name, const auto& value) {
     json.Key(name);
     Write(json, value);
   });
+  if (world != nullptr && factory != nullptr) {
+    json.Key("scene");
+    platform::WriteSceneObjects(*world, *factory, json);
+  }
   json.EndObject();
   out << '\n';
 }

@@ -81,14 +81,15 @@ std::uint64_t NewSeed() {
   return (std::uint64_t{source()} << 32u) | source();
 }
 
-bool WriteDump(const std::string& target) {
+bool WriteDump(const std::string& target, const platform::World& world,
+               const platform::BehaviourFactory& factory) {
   if (target == "-") {
-    WriteRegistryDump(std::cout);
+    WriteRegistryDump(std::cout, &world, &factory);
     std::cout.flush();
     return static_cast<bool>(std::cout);
   }
   std::ofstream file(target, std::ios::binary | std::ios::trunc);
-  if (file) WriteRegistryDump(file);
+  if (file) WriteRegistryDump(file, &world, &factory);
   if (!file) {
     platform::Log::Error("cannot write the dump to " + target);
     return false;
@@ -248,7 +249,7 @@ int Play(const Options& options, const volatile std::sig_atomic_t* interrupted) 
     std::fprintf(stderr, "tramvolta: %s\n", dataFault.c_str());
     return 1;
   }
-  bool dumped = !options.dump || WriteDump(*options.dump);
+  bool dumped = !options.dump || WriteDump(*options.dump, session->world, gameContent.Factory());
   session->store->Flush();
   return dumped ? 0 : 1;
 }

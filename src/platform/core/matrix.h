@@ -13,10 +13,14 @@ namespace tramvolta::platform {
 struct Matrix4 {
   std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-  float& At(int row, int column) { return m[static_cast<std::size_t>(column * 4 + row)]; }
-  float At(int row, int column) const { return m[static_cast<std::size_t>(column * 4 + row)]; }
+  float& At(int row, int column) { return m[Index(row, column)]; }
+  float At(int row, int column) const { return m[Index(row, column)]; }
 
   static Matrix4 Identity() { return {}; }
+  // Column-major, as OpenGL takes it.
+  static std::size_t Index(int row, int column) {
+    return static_cast<std::size_t>(column) * 4 + static_cast<std::size_t>(row);
+  }
   // Scale, then rotation, then translation: how a scene object places its local space.
   static Matrix4 Placement(const Vector3& position, const Quaternion& rotation,
                            const Vector3& scale);
