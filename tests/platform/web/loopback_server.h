@@ -14,6 +14,7 @@
 #endif
 #include <httplib.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -59,6 +60,10 @@ class LoopbackServer {
     port_ = server_.bind_to_any_port("127.0.0.1");
     // bind_to_any_port already listens: requests queue until the thread accepts them.
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() does nothing until the thread runs its loop, so a test that ends at once would
+    // leave the server listening and the join hanging: wait for the loop (a few seconds at most).
+    for (int i = 0; port_ > 0 && !server_.is_running() && i < 5000; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~LoopbackServer() {
     server_.stop();
