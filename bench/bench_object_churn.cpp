@@ -6,20 +6,17 @@
 #include <vector>
 
 #include "platform/core/world.h"
+#include "world_fixture.h"
 
 namespace {
 
 using namespace tramvolta::platform;
+using namespace tramvolta::bench;
 
 // The commonest work of a live behaviour: move its object a little each frame and step.
 class Mover final : public BehaviourOf<Mover> {
  public:
-  void OnFrame() override {
-    Vector3 p = Object().LocalPosition();
-    p.z -= 10.0f * GetWorld().GetTime().deltaTime;
-    if (p.z < -50) p.z += 100;
-    Object().SetLocalPosition(p);
-  }
+  void OnFrame() override { DriftAlongTrack(Object(), GetWorld().GetTime().deltaTime); }
   void OnFixedStep() override { ++steps; }
   void OnAfterFrame() override { ++frames; }
   static void DeclareRoutines(RoutinesOf<Mover>& r) { r.Add("Tick", &Mover::Tick); }
@@ -34,13 +31,7 @@ void BM_FrameWithChurn(benchmark::State& state) {
   const int objects = 10000;
   const int churn = static_cast<int>(state.range(0));
   World world;
-  std::vector<Mover*> movers;
-  for (int i = 0; i < objects; i += 10) {
-    SceneObject& segment = world.CreateObject("segment");
-    movers.push_back(&segment.AddBehaviour<Mover>());
-    for (int j = 1; j < 10; ++j)
-      world.CreateObject("coin", &segment).AddBehaviour<Mover>();
-  }
+  std::vector<Mover*> movers = AddSegments<Mover>(world, objects);
   for (std::size_t i = 0; i < 1000; ++i) {
     movers[i % movers.size()]->InvokeRepeating("Tick", 0.5f, 1.0f + static_cast<float>(i % 7));
   }
@@ -56,6 +47,7 @@ void BM_FrameWithChurn(benchmark::State& state) {
     world.CreateObject("spark", &effect).AddBehaviour<Mover>();
     return effect.Handle();
   };
+  spawned.reserve(static_cast<std::size_t>(churn) * 8);
   for (int i = 0; i < churn * 8; ++i)
     spawned.push_back(spawn());
   world.Frame(1.0f / 60.0f);
@@ -68,8 +60,7 @@ void BM_FrameWithChurn(benchmark::State& state) {
     }
     world.Frame(1.0f / 60.0f);
   }
-  state.counters["objects"] = static_cast<double>(world.ObjectCount());
-  state.counters["pending_calls"] = static_cast<double>(world.PendingCallCount());
+  ReportWorldSize(state, world);
 }
 BENCHMARK(BM_FrameWithChurn)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 

@@ -4,20 +4,17 @@
 
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "world_fixture.h"
 
 namespace {
 
 using namespace tramvolta::platform;
+using namespace tramvolta::bench;
 
 // Moves its object along the track each frame, the commonest work a behaviour does.
 class Drifter final : public BehaviourOf<Drifter> {
  public:
-  void OnFrame() override {
-    Vector3 p = Object().LocalPosition();
-    p.z -= 10.0f * GetWorld().GetTime().deltaTime;
-    if (p.z < -50) p.z += 100;
-    Object().SetLocalPosition(p);
-  }
+  void OnFrame() override { DriftAlongTrack(Object(), GetWorld().GetTime().deltaTime); }
   void OnFixedStep() override { ++steps; }
   static void DeclareRoutines(RoutinesOf<Drifter>& r) { r.Add("Tick", &Drifter::Tick); }
   void Tick() { ++ticks; }
@@ -31,15 +28,8 @@ void BM_FrameWithFullWorld(benchmark::State& state) {
   const int calls = static_cast<int>(state.range(1));
   World world;
   Random random(1);
-  std::vector<Drifter*> drifters;
   // Segments of ten objects each, like rows of coins under a track piece.
-  for (int i = 0; i < objects; i += 10) {
-    SceneObject& segment = world.CreateObject("segment");
-    drifters.push_back(&segment.AddBehaviour<Drifter>());
-    for (int j = 1; j < 10 && i + j < objects; ++j) {
-      world.CreateObject("coin", &segment).AddBehaviour<Drifter>();
-    }
-  }
+  std::vector<Drifter*> drifters = AddSegments<Drifter>(world, objects);
   for (int i = 0; i < calls; ++i) {
     Drifter* d = drifters[static_cast<std::size_t>(i) % drifters.size()];
     d->InvokeRepeating("Tick", random.Range(0.0f, 2.0f), random.Range(0.5f, 2.0f));
@@ -49,8 +39,7 @@ void BM_FrameWithFullWorld(benchmark::State& state) {
   for (auto _ : state) {
     world.Frame(1.0f / 60.0f);
   }
-  state.counters["objects"] = static_cast<double>(world.ObjectCount());
-  state.counters["pending_calls"] = static_cast<double>(world.PendingCallCount());
+  ReportWorldSize(state, world);
 }
 BENCHMARK(BM_FrameWithFullWorld)->Args({10000, 1000})->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes handed to the scene and template loader (and so to the JSON
 // reader under it) must give a scene or a list of problems each naming the file, never a fault
-// the sanitizers see. The behaviours here have a field of every kind a file can set.
+// the sanitizers see. The behaviours of the loader's tests have a field of every kind a file
+// can set.
 #include <unistd.h>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "../../tests/platform/scene/scene_fixture.h"
 #include "platform/core/fields.h"
 #include "platform/core/resources.h"
 #include "platform/core/world.h"
@@ -18,56 +20,7 @@
 namespace {
 
 using namespace tramvolta::platform;
-
-struct Clip : Resource {};
-
-class Label final : public BehaviourOf<Label> {
- public:
-  std::string text;
-  static void DeclareFields(FieldsOf<Label>& f) { f.Add("text", &Label::text); }
-};
-
-enum class Mode { walk, run };
-struct Call {
-  ObjectHandle target;
-  std::string routine;
-  MessageArg argument;
-};
-
-class Gadget final : public BehaviourOf<Gadget> {
- public:
-  bool flag = false;
-  int count = 0;
-  float speed = 0;
-  std::string title;
-  Vector2 offset;
-  Vector3 place;
-  Quaternion turn;
-  Colour tint;
-  Mode mode = Mode::walk;
-  ObjectHandle target;
-  BehaviourRef<Label> label;
-  ResourceRef<Clip> clip;
-  TemplateRef prefab;
-  std::vector<ObjectHandle> targets;
-  std::vector<Call> calls;
-  std::uint32_t layers = 0;
-
-  static void DeclareFields(FieldsOf<Gadget>& f) {
-    f.Add("flag", &Gadget::flag).Add("count", &Gadget::count).Add("speed", &Gadget::speed);
-    f.Add("title", &Gadget::title).Add("offset", &Gadget::offset).Add("place", &Gadget::place);
-    f.Add("turn", &Gadget::turn).Add("tint", &Gadget::tint);
-    f.Add("mode", &Gadget::mode, {{"walk", Mode::walk}, {"run", Mode::run}});
-    f.Add("target", &Gadget::target).Add("label", &Gadget::label).Add("clip", &Gadget::clip);
-    f.Add("prefab", &Gadget::prefab).Add("targets", &Gadget::targets);
-    f.Add("calls", &Gadget::calls, [](FieldsOf<Call>& c) {
-      c.Add("target", &Call::target)
-          .Add("routine", &Call::routine)
-          .Add("argument", &Call::argument);
-    });
-    f.AddLayerMask("layers", &Gadget::layers);
-  }
-};
+using namespace tramvolta::platform::scene_fixture;
 
 std::filesystem::path TemplatesDir() {
   static const std::filesystem::path dir =
@@ -103,10 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   factory.Register<Gadget>("Gadget");
   factory.Register<Label>("Label");
   ResourceLibrary resources;
-  resources.DefineKind<Clip>("sound clip");
-  auto clip = std::make_shared<Clip>();
+  resources.DefineKind<TestClip>("sound clip");
+  auto clip = std::make_shared<TestClip>();
   clip->name = "Coin";
-  resources.Add<const Clip>("Coin", clip);
+  resources.Add<const TestClip>("Coin", clip);
   SceneLoader loader(world, factory, resources, TemplatesDir());
 
   SceneLoadResult scene = loader.ParseScene(text, "fuzz.json");

@@ -3,23 +3,11 @@
 // with the copy, or two objects would share one set of Bullet objects.
 #pragma once
 
+#include "platform/core/fresh_on_copy.h"
+
 namespace tramvolta::platform {
 
 class PhysicsWorld;
-
-// A member that every copy starts afresh, with its default value.
-template <class T>
-class FreshOnCopy {
- public:
-  FreshOnCopy() = default;
-  FreshOnCopy(const FreshOnCopy&) {}
-  FreshOnCopy& operator=(const FreshOnCopy&) {
-    value = T{};
-    return *this;
-  }
-
-  T value{};
-};
 
 struct PhysicsLink {
   PhysicsWorld* physics = nullptr;  // null while the behaviour takes no part

@@ -39,7 +39,7 @@ class BoxCollider2D final : public BehaviourOf<BoxCollider2D> {
  private:
   friend class PhysicsWorld2D;
 
-  physics2d_detail::FreshOnCopy<Physics2DLink> link_;
+  FreshOnCopy<Physics2DLink> link_;
 };
 
 }  // namespace tramvolta::platform

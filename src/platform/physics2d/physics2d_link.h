@@ -3,29 +3,12 @@
 // the copy, or two elements would share one Box2D body.
 #pragma once
 
+#include "platform/core/fresh_on_copy.h"
 #include "platform/core/math.h"
 
 namespace tramvolta::platform {
 
 class PhysicsWorld2D;
-
-namespace physics2d_detail {
-
-// A member that every copy starts afresh, with its default value.
-template <class T>
-class FreshOnCopy {
- public:
-  FreshOnCopy() = default;
-  FreshOnCopy(const FreshOnCopy&) {}
-  FreshOnCopy& operator=(const FreshOnCopy&) {
-    value = T{};
-    return *this;
-  }
-
-  T value{};
-};
-
-}  // namespace physics2d_detail
 
 struct Physics2DLink {
   PhysicsWorld2D* physics = nullptr;  // null while the behaviour takes no part

@@ -80,8 +80,8 @@ class Rigidbody2D final : public BehaviourOf<Rigidbody2D> {
  private:
   friend class PhysicsWorld2D;
 
-  physics2d_detail::FreshOnCopy<Physics2DLink> link_;
-  physics2d_detail::FreshOnCopy<Motion2D> motion_;
+  FreshOnCopy<Physics2DLink> link_;
+  FreshOnCopy<Motion2D> motion_;
 };
 
 }  // namespace tramvolta::platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <typeindex>
 #include <utility>
@@ -207,43 +208,39 @@ class SceneBuild final : public FieldContext {
 
   World& GetWorld() { return loader_.world_; }
 
-  // The names objects will have, for their places in messages.
-  static std::vector<std::string> NamesOf(const std::vector<JsonValue>& values) {
-    std::vector<std::string> names;
+  // What each of `values` is called in messages: the string under the first of `keys` that
+  // holds one, or "?". Read without reporting: the real read comes later and reports.
+  static std::vector<std::string> LabelsOf(const std::vector<JsonValue>& values,
+                                           std::initializer_list<const char*> keys) {
+    std::vector<std::string> labels;
     for (const JsonValue& v : values) {
-      std::string name = "?";
+      std::string label = "?";
       if (v.IsObject()) {
         JsonObject object = v.Object();
-        // Read without reporting: the real read comes later and reports.
-        JsonValue n = object.Get("name");
-        JsonValue t = object.Get("template");
-        if (n.IsString()) {
-          name = *n.String();
-        } else if (t.IsString()) {
-          name = *t.String();
+        bool found = false;
+        for (const char* key : keys) {
+          // Every key is asked for, found or not, so that each is known alike.
+          JsonValue k = object.Get(key);
+          if (!found && k.IsString()) {
+            label = *k.String();
+            found = true;
+          }
         }
         for (const std::string& key : object.Keys())
           object.Allow(key);
       }
-      names.push_back(name);
+      labels.push_back(label);
     }
-    return names;
+    return labels;
+  }
+
+  // The names objects will have, for their places in messages.
+  static std::vector<std::string> NamesOf(const std::vector<JsonValue>& values) {
+    return LabelsOf(values, {"name", "template"});
   }
 
   static std::vector<std::string> TypesOf(const std::vector<JsonValue>& values) {
-    std::vector<std::string> types;
-    for (const JsonValue& v : values) {
-      std::string type = "?";
-      if (v.IsObject()) {
-        JsonObject object = v.Object();
-        JsonValue t = object.Get("type");
-        if (t.IsString()) type = *t.String();
-        for (const std::string& key : object.Keys())
-          object.Allow(key);
-      }
-      types.push_back(type);
-    }
-    return types;
+    return LabelsOf(values, {"type"});
   }
 
   std::string LayerNames() {

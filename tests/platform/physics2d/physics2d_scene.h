@@ -14,6 +14,7 @@
 #include "platform/physics2d/rigidbody_2d.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "support/ui_elements.h"
 
 namespace tramvolta::platform::physics2d_test {
 
@@ -30,22 +31,13 @@ inline constexpr float kRow = 60;
 class Physics2DScene : public ::testing::Test {
  protected:
   SceneObject& MakeCanvas(const std::string& name = "Canvas") {
-    SceneObject& root = world.CreateObject(name);
-    root.AddBehaviour<Canvas>();
-    root.AddBehaviour<RectTransform>();
-    return root;
+    return test_support::AddCanvas(world, name);
   }
 
   // An element whose pivot (its centre) sits at `x`, `y` from its parent's bottom-left corner.
   SceneObject& Element(const std::string& name, SceneObject& parent, float x, float y, float width,
                        float height) {
-    SceneObject& element = world.CreateObject(name, &parent);
-    RectTransform& rt = element.AddBehaviour<RectTransform>();
-    rt.anchorMin = rt.anchorMax = {0, 0};
-    rt.pivot = {0.5f, 0.5f};
-    rt.anchoredPosition = {x, y};
-    rt.sizeDelta = {width, height};
-    return element;
+    return test_support::AddElement(world, name, parent, {0.5f, 0.5f}, x, y, width, height);
   }
 
   // A still box: a floor or a wall.

@@ -13,6 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/user_interface.h"
+#include "support/ui_elements.h"
 
 namespace tramvolta::platform::ui_test {
 
@@ -28,7 +29,7 @@ class Calls final : public BehaviourOf<Calls> {
   void Ping() { log.push_back("Ping"); }
   void Code(int code) { log.push_back("Code " + std::to_string(code)); }
   void Value(float value) { values.push_back(value); }
-  void Name(std::string name) { log.push_back("Name " + name); }
+  void Name(const std::string& name) { log.push_back("Name " + name); }
   // Where the pointer is, as a routine bound to a touch area reads it.
   void Where() {
     Vector2 p = ui->PointerPosition();
@@ -44,21 +45,13 @@ class Calls final : public BehaviourOf<Calls> {
 class UiScene : public ::testing::Test {
  protected:
   SceneObject& MakeCanvas(const std::string& name = "Canvas", int sortOrder = 0) {
-    SceneObject& root = world.CreateObject(name);
-    root.AddBehaviour<Canvas>().sortOrder = sortOrder;
-    root.AddBehaviour<RectTransform>();
-    return root;
+    return test_support::AddCanvas(world, name, sortOrder);
   }
 
   // A box at `x`, `y` from its parent's bottom-left corner, of the given size.
   SceneObject& Box(const std::string& name, SceneObject& parent, float x, float y, float width,
                    float height) {
-    SceneObject& box = world.CreateObject(name, &parent);
-    RectTransform& rt = box.AddBehaviour<RectTransform>();
-    rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
-    rt.anchoredPosition = {x, y};
-    rt.sizeDelta = {width, height};
-    return box;
+    return test_support::AddElement(world, name, parent, {0, 0}, x, y, width, height);
   }
 
   // A box with an image that takes presses.
