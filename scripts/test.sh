@@ -25,8 +25,11 @@ run_suite() {
   echo "== build $dir"
   cmake -S . -B "$dir" -G Ninja -DTRAMVOLTA_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  echo "== data files ($dir)"
-  "$dir/tramvolta" check-assets assets
+  # The data files are checked once, by the plain build's game.
+  if [ "$dir" = build ]; then
+    echo "== data files"
+    "$dir/tramvolta" check-assets assets
+  fi
   echo "== tests $dir"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
 }

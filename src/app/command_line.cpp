@@ -14,7 +14,6 @@ namespace tramvolta::app {
 
 namespace {
 
-constexpr std::size_t kMaxDeviceIdLength = 64;
 // Below this a headless second of game time takes so many frames that a run never ends.
 constexpr float kMinimumFrameDeltaTime = 1e-4f;
 
@@ -106,7 +105,7 @@ const OptionRow kOptions[] = {
      }},
     {{"--device-id", "ID", "pretend the device identifier (letters and digits)", false},
      [](Options& o, const std::string& v, std::string* error) {
-       if (v.size() > kMaxDeviceIdLength || !platform::IsValidDeviceId(v)) {
+       if (!platform::IsValidDeviceId(v)) {
          return Refuse(error, "--device-id: \"" + v + "\" is not 1 to 64 letters and digits");
        }
        o.deviceId = v;

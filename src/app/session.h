@@ -11,16 +11,6 @@
 #include "platform/core/services.h"
 #include "platform/core/world.h"
 
-namespace tramvolta::platform {
-class PreferenceStore;
-class Device;
-class PhysicsWorld;
-class AnimationSystem;
-class UserInterface;
-class AudioSystem;
-class WebClient;
-}  // namespace tramvolta::platform
-
 namespace tramvolta::app {
 
 class LogToFile;

@@ -26,14 +26,6 @@ namespace {
 constexpr int kMaxSegments = 128;
 constexpr int kMaxDivisions = 256;
 
-std::optional<Vector3> ReadVector3(const JsonValue& value) {
-  auto e = value.Elements(3);
-  if (!e) return std::nullopt;
-  auto x = (*e)[0].Float(), y = (*e)[1].Float(), z = (*e)[2].Float();
-  if (!x || !y || !z) return std::nullopt;
-  return Vector3{*x, *y, *z};
-}
-
 std::optional<Vector3> ReadSize(const JsonValue& value) {
   auto size = ReadVector3(value);
   if (size && !(size->x > 0 && size->y > 0 && size->z > 0)) {
@@ -305,8 +297,7 @@ std::filesystem::path DefaultAssetsDir() {
 // ---------------------------------------------------------------- GameContent
 
 GameContent::GameContent(World& world, std::filesystem::path assetsDir)
-    : world_(world),
-      assetsDir_(std::move(assetsDir)),
+    : assetsDir_(std::move(assetsDir)),
       loader_(world, factory_, resources_, assetsDir_ / "templates") {
   RegisterBehaviours(factory_);
   DefineResourceKinds(resources_);
@@ -316,10 +307,6 @@ std::vector<std::string> GameContent::LoadResources() {
   std::vector<std::string> problems;
   LoadAssetResources(assetsDir_, resources_, problems);
   return problems;
-}
-
-void GameContent::InstallSceneBuilder() {
-  world_.SetSceneBuilder(SceneFileBuilder(loader_, assetsDir_ / "scenes"));
 }
 
 std::vector<std::string> CheckAssets(const std::filesystem::path& assetsDir,

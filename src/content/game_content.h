@@ -45,11 +45,8 @@ class GameContent {
   platform::BehaviourFactory& Factory() { return factory_; }
   platform::ResourceLibrary& Resources() { return resources_; }
   platform::SceneLoader& Loader() { return loader_; }
-  // Makes World::LoadScene(NAME) build assets/scenes/NAME.json.
-  void InstallSceneBuilder();
 
  private:
-  platform::World& world_;
   std::filesystem::path assetsDir_;
   platform::BehaviourFactory factory_;
   platform::ResourceLibrary resources_;

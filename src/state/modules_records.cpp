@@ -369,9 +369,10 @@ void Modules::LoadDataSave() {
   for (const SaveEntry& entry : kSaveEntries) {
     if (entry.readAtStart) Load(entry);
   }
-  SaveLoadData::ReportUnverified();
   ChooseLanguage(device.Language());
   CheckNewDay(device.LocalClock().Now());
+  // Last, so that the language and day entries read above are counted too.
+  SaveLoadData::ReportUnverified();
 }
 
 void Modules::SaveScore() {

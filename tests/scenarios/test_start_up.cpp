@@ -147,6 +147,14 @@ TEST_F(StartUp, ProtectedValuesSavedUnderAnotherIdentifierAreCountedOnce) {
   EXPECT_NE(result.err.find("2 saved values do not verify"), std::string::npos) << result.err;
 }
 
+// The day of the last launch is read after the other records, and counts all the same.
+TEST_F(StartUp, AnUnverifiedLastDayIsCountedToo) {
+  Prefs({"set", "SaveOldDay", "22;12;2026", "--protected"});
+  auto result = RunTramvolta(Pinned({"--device-id", "OtherDevice1", "--run-for", "0"}));
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("1 saved values do not verify"), std::string::npos) << result.err;
+}
+
 TEST_F(StartUp, PrefsSaysWhenAChangeIsNotSavedOrCouldNeverBeRead) {
   Prefs({"set", "SaveCoin", "120", "--protected"});
   auto refused = RunTramvolta(Pinned({"prefs", "set", "Name", "a b", "--protected"}));

@@ -23,14 +23,6 @@ std::string Number(float value) {
   return std::string(buffer, result.ptr);
 }
 
-// The problems of a file, one a line, as the loader's callers take them.
-std::string ErrorText(const JsonProblems& problems) {
-  std::string text;
-  for (const std::string& line : problems.Messages())
-    text += (text.empty() ? "" : "\n") + line;
-  return text;
-}
-
 // An optional array: nothing, unreported, when the key is absent.
 std::vector<JsonValue> OptionalList(const JsonValue& value) {
   if (!value.Present()) return {};
@@ -404,7 +396,7 @@ AnimationLoadResult Read(const JsonDocument& document, JsonProblems& problems,
   ReadFile(document.Root(problems), known, result.library);
   if (!problems.Empty()) {
     result.library = {};
-    result.error = ErrorText(problems);
+    result.error = JoinLines(problems.Messages());
   }
   return result;
 }
@@ -429,7 +421,7 @@ AnimationLoadResult ParseAnimationText(std::string_view text, std::string_view s
                                        const AnimationLibrary* known) {
   JsonProblems problems{std::string(source)};
   JsonDocument document;
-  if (!document.Parse(text, problems)) return {{}, ErrorText(problems)};
+  if (!document.Parse(text, problems)) return {{}, JoinLines(problems.Messages())};
   return Read(document, problems, known);
 }
 
@@ -437,7 +429,8 @@ AnimationLoadResult LoadAnimationFile(const std::filesystem::path& file,
                                       const AnimationLibrary* known) {
   JsonProblems problems{file.string()};
   JsonDocument document;
-  if (!document.Load(file, kMaxAnimationFileBytes, problems)) return {{}, ErrorText(problems)};
+  if (!document.Load(file, kMaxAnimationFileBytes, problems))
+    return {{}, JoinLines(problems.Messages())};
   return Read(document, problems, known);
 }
 

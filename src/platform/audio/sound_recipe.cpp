@@ -65,13 +65,6 @@ std::optional<double> NoteFrequency(std::string_view name) {
   return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
 
-std::string ErrorText(const JsonProblems& problems) {
-  std::string text;
-  for (const std::string& line : problems.Messages())
-    text += (text.empty() ? "" : "\n") + line;
-  return text;
-}
-
 // A number within `range`; nothing, reported, when it is not one.
 std::optional<double> ReadNumber(const JsonValue& value, const Range& range) {
   if (!value.IsNumber()) {
@@ -316,7 +309,7 @@ std::optional<SoundRecipe> Read(const JsonDocument& document, JsonProblems& prob
   RecipeReader().Recipe(document.Root(problems), &recipe);
   if (problems.Empty()) RecipeReader::Totals(recipe, problems);
   if (!problems.Empty()) {
-    if (error != nullptr) *error = ErrorText(problems);
+    if (error != nullptr) *error = JoinLines(problems.Messages());
     return std::nullopt;
   }
   return recipe;
@@ -329,7 +322,7 @@ std::optional<SoundRecipe> ParseSoundRecipe(std::string_view json, std::string_v
   JsonProblems problems{std::string(path)};
   JsonDocument document;
   if (!document.Parse(json, problems)) {
-    if (error != nullptr) *error = ErrorText(problems);
+    if (error != nullptr) *error = JoinLines(problems.Messages());
     return std::nullopt;
   }
   return Read(document, problems, error);
@@ -339,7 +332,7 @@ std::optional<SoundRecipe> LoadSoundRecipe(const std::filesystem::path& file, st
   JsonProblems problems{file.string()};
   JsonDocument document;
   if (!document.Load(file, kMaxRecipeBytes, problems)) {
-    if (error != nullptr) *error = ErrorText(problems);
+    if (error != nullptr) *error = JoinLines(problems.Messages());
     return std::nullopt;
   }
   return Read(document, problems, error);

@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/hex.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/world.h"
 
 namespace tramvolta::platform {
 
@@ -56,22 +58,33 @@ void WriteObjectPath(const ObjectHandle& handle, JsonWriter& out) {
     chain.push_back(p);
   std::string path;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const SceneObject& step = **it;
     if (it != chain.rbegin()) path += '/';
-    path += (*it)->Name();
+    path += step.Name();
+    // Among siblings of one name, the place a file's reference names it by: Name[k].
+    const SceneObject* parent = step.Parent();
+    const std::vector<ObjectHandle>& siblings =
+        parent != nullptr ? parent->Children() : step.GetWorld().Roots();
+    std::size_t sameName = 0;
+    std::size_t place = 0;
+    for (const ObjectHandle& sibling : siblings) {
+      const SceneObject* s = sibling.Get();
+      if (s == nullptr || s->Name() != step.Name()) continue;
+      if (s == &step) place = sameName;
+      ++sameName;
+    }
+    if (sameName > 1) path += "[" + std::to_string(place) + "]";
   }
   out.String(path);
 }
 
-namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+std::optional<Vector3> ReadVector3(const JsonValue& value) {
+  auto e = value.Elements(3);
+  if (!e) return std::nullopt;
+  auto x = (*e)[0].Float(), y = (*e)[1].Float(), z = (*e)[2].Float();
+  if (!x || !y || !z) return std::nullopt;
+  return Vector3{*x, *y, *z};
 }
-
-}  // namespace
 
 std::optional<Colour> ReadColour(const JsonValue& value) {
   constexpr const char* kExpected =

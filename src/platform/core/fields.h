@@ -39,6 +39,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/json_reader.h"
 #include "platform/core/json_writer.h"
+#include "platform/core/layer_mask.h"
 #include "platform/core/math.h"
 #include "platform/core/message.h"
 
@@ -124,6 +125,8 @@ std::optional<std::string> AssignHandle(ObjectHandle& out, SceneObject& object);
 ObjectHandle HandleOf(const SceneObject& object);
 void WriteObjectPath(const ObjectHandle& handle, JsonWriter& out);
 std::optional<Colour> ReadColour(const JsonValue& value);
+// Three numbers.
+std::optional<Vector3> ReadVector3(const JsonValue& value);
 
 template <class>
 inline constexpr bool kNoFieldCodec = false;
@@ -184,10 +187,7 @@ struct FieldCodec<Vector2> {
 template <>
 struct FieldCodec<Vector3> {
   static void Read(Vector3& out, const JsonValue& v, FieldContext&) {
-    auto e = v.Elements(3);
-    if (!e) return;
-    auto x = (*e)[0].Float(), y = (*e)[1].Float(), z = (*e)[2].Float();
-    if (x && y && z) out = {*x, *y, *z};
+    if (auto read = ReadVector3(v)) out = *read;
   }
   static void Write(const Vector3& v, JsonWriter& w) {
     w.BeginArray().Float(v.x).Float(v.y).Float(v.z).EndArray();
@@ -197,11 +197,8 @@ struct FieldCodec<Vector3> {
 // Rotations are written as Euler angles in degrees, as a designer thinks of them.
 template <>
 struct FieldCodec<Quaternion> {
-  static void Read(Quaternion& out, const JsonValue& v, FieldContext& c) {
-    Vector3 degrees = out.EulerAngles();
-    bool ok = v.IsArray();
-    FieldCodec<Vector3>::Read(degrees, v, c);
-    if (ok) out = Quaternion::Euler(degrees);
+  static void Read(Quaternion& out, const JsonValue& v, FieldContext&) {
+    if (auto degrees = ReadVector3(v)) out = Quaternion::Euler(*degrees);
   }
   static void Write(const Quaternion& v, JsonWriter& w) {
     FieldCodec<Vector3>::Write(v.EulerAngles(), w);
@@ -229,14 +226,15 @@ struct FieldCodec<MessageArg> {
       out = *v.String();
     } else if (v.IsNumber()) {
       // A whole number is an int; a routine that takes a float takes an int too.
-      if (auto f = v.Float()) {
-        const float value = *f;
+      // Read as a double, so that every whole number an int holds stays exact.
+      if (auto d = v.Double()) {
+        const double value = *d;
         const bool whole =
-            value >= -2147483648.0f && value < 2147483648.0f && std::floor(value) == value;
+            value >= -2147483648.0 && value < 2147483648.0 && std::floor(value) == value;
         if (whole) {
           out = static_cast<int>(value);
         } else {
-          out = value;
+          out = static_cast<float>(value);
         }
       }
     } else {
@@ -502,37 +500,34 @@ class FieldsOf : public FieldTable {
 
   // A set of layers (a camera's culling mask): an array of layer names, or "everything".
   template <class C>
-  requires std::is_base_of_v<C, T> FieldsOf& AddLayerMask(std::string name,
-                                                          std::uint32_t C::*member) {
+  requires std::is_base_of_v<C, T> FieldsOf& AddLayerMask(std::string name, LayerMask C::*member) {
     return Put(
         std::move(name),
         [member](void* owner, const JsonValue& v, FieldContext& c) {
           if (v.IsString() && *v.String() == "everything") {
-            Owner(owner).*member = 0xFFFFFFFFu;
+            Owner(owner).*member = kAllLayers;
             return;
           }
           if (!v.IsArray()) {
             v.Fail("\"everything\" or an array of layer names");
             return;
           }
-          std::uint32_t mask = 0;
+          LayerMask mask = 0;
           const std::vector<JsonValue> names = *v.Elements();
-          for (const JsonValue& e : names) {
-            int layer = c.LayerNamed(e);
-            if (layer >= 0 && layer < 32) mask |= std::uint32_t{1} << static_cast<unsigned>(layer);
-          }
+          for (const JsonValue& e : names)
+            mask |= LayerBit(c.LayerNamed(e));
           Owner(owner).*member = mask;
         },
         [member](const void* owner, JsonWriter& w) {
-          const std::uint32_t mask = Owner(owner).*member;
-          if (mask == 0xFFFFFFFFu) {
+          const LayerMask mask = Owner(owner).*member;
+          if (mask == kAllLayers) {
             w.String("everything");
             return;
           }
           // Numbers: a dump has no world to name the layers by.
           w.BeginArray();
           for (int layer = 0; layer < 32; ++layer) {
-            if ((mask >> static_cast<unsigned>(layer)) & 1u) w.Int(layer);
+            if (InMask(mask, layer)) w.Int(layer);
           }
           w.EndArray();
         });

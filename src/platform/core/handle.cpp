@@ -18,8 +18,7 @@ void ObjectHandle::CopyFrom(const ObjectHandle& other) {
   index_ = other.index_;
   generation_ = other.generation_;
   if (world_ != nullptr && world_->remap_ != nullptr) {
-    auto key = (std::uint64_t{index_} << 32u) | generation_;
-    auto it = world_->remap_->find(key);
+    auto it = world_->remap_->find(Key());
     if (it != world_->remap_->end()) {
       index_ = it->second.index_;
       generation_ = it->second.generation_;

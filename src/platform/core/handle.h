@@ -31,6 +31,8 @@ class ObjectHandle {
 
  private:
   friend class World;
+  // Index and generation in one number: the key of a handle in the world's copy remap.
+  std::uint64_t Key() const { return (std::uint64_t{index_} << 32u) | generation_; }
   ObjectHandle(World* world, std::uint32_t index, std::uint32_t generation)
       : world_(world), index_(index), generation_(generation) {}
   void CopyFrom(const ObjectHandle& other);

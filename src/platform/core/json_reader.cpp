@@ -84,6 +84,15 @@ std::string JsonProblems::Text() const {
   return text;
 }
 
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    if (!text.empty()) text += '\n';
+    text += line;
+  }
+  return text;
+}
+
 // ---------------------------------------------------------------- values
 
 bool JsonValue::IsNull() const {

@@ -48,6 +48,9 @@ class JsonProblems {
   std::size_t count_ = 0;
 };
 
+// Messages one a line, with no newline after the last: a loader's error text.
+std::string JoinLines(const std::vector<std::string>& lines);
+
 class JsonObject;
 
 // One value of a document and its place in it. A value that was asked for and is not there

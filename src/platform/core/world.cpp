@@ -196,7 +196,6 @@ SceneObject& World::Instantiate(const SceneObject& original, SceneObject* parent
   // First the objects, so that every handle into the original tree has its counterpart.
   std::vector<std::pair<const SceneObject*, SceneObject*>> pairs;
   std::unordered_map<std::uint64_t, ObjectHandle> copies;
-  auto key = [](const ObjectHandle& h) { return (std::uint64_t{h.index_} << 32u) | h.generation_; };
   auto copyTree = [&](auto& self, const SceneObject& from, SceneObject* under) -> SceneObject& {
     SceneObject& to = NewObject(from.name_);
     to.layer_ = from.layer_;
@@ -207,7 +206,7 @@ SceneObject& World::Instantiate(const SceneObject& original, SceneObject* parent
     to.localScale_ = from.localScale_;
     if (under != nullptr) Adopt(to, under);
     pairs.emplace_back(&from, &to);
-    copies.emplace(key(from.handle_), to.handle_);
+    copies.emplace(from.handle_.Key(), to.handle_);
     for (const ObjectHandle& child : from.children_) {
       if (const SceneObject* c = child.Get()) self(self, *c, &to);
     }
@@ -280,13 +279,13 @@ void World::RefreshActive(SceneObject& object) {
   const SceneObject* parent = object.Parent();
   bool active = object.activeSelf_ && !object.isTemplate_ && !object.destroyPending_ &&
                 (parent == nullptr || parent->activeInHierarchy_);
-  if (active != object.activeInHierarchy_) {
-    object.activeInHierarchy_ = active;
-    if (!active) StopRoutines(object);
-    // By index: a hook may attach further behaviours to this object.
-    for (std::size_t i = 0; i < object.behaviours_.size(); ++i)
-      Announce(*object.behaviours_[i]);
-  }
+  // A child's state follows its parent's alone: when this object's stays, so does its subtree's.
+  if (active == object.activeInHierarchy_) return;
+  object.activeInHierarchy_ = active;
+  if (!active) StopRoutines(object);
+  // By index: a hook may attach further behaviours to this object.
+  for (std::size_t i = 0; i < object.behaviours_.size(); ++i)
+    Announce(*object.behaviours_[i]);
   // Hooks may re-parent children, so walk a snapshot of them.
   std::vector<ObjectHandle> children = object.children_;
   for (const ObjectHandle& child : children) {
@@ -731,12 +730,13 @@ void World::DestroyPending() {
   for (SceneObject* o : doomed) {
     // Only the top of a destroyed tree has a live parent to leave.
     SceneObject* parent = o->Parent();
-    if (parent != nullptr && !parent->destroyPending_) {
-      std::erase(parent->children_, o->handle_);
-    } else if (parent == nullptr) {
-      RemoveRoot(*o);
-    }
+    if (parent != nullptr && !parent->destroyPending_) std::erase(parent->children_, o->handle_);
   }
+  // The destroyed roots leave the root list in one pass, however many there are.
+  std::erase_if(roots_, [](const ObjectHandle& root) {
+    const SceneObject* r = root.Get();
+    return r != nullptr && r->destroyPending_;
+  });
   for (SceneObject* o : doomed) {
     Slot& slot = slots_[o->handle_.index_];
     ++slot.generation;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/file_util.h"
+#include "platform/core/hex.h"
 #include "platform/core/log.h"
 #include "platform/device/hmac_sha256.h"
 
@@ -199,13 +200,7 @@ std::string NewDeviceId() {
     std::generate(bytes.begin(), bytes.end(),
                   [&source] { return static_cast<unsigned char>(source()); });
   }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string id;
-  for (unsigned char byte : bytes) {
-    id += kHex[byte >> 4];
-    id += kHex[byte & 0x0f];
-  }
-  return id;
+  return LowerHex(bytes);
 }
 
 std::string_view TrimAsciiSpace(std::string_view text) {
@@ -445,11 +440,7 @@ std::optional<std::array<std::uint8_t, 16>> HexToId128(std::string_view hex) {
   if (hex.size() != 32) return std::nullopt;
   std::array<std::uint8_t, 16> bytes{};
   for (std::size_t i = 0; i < hex.size(); ++i) {
-    const char c = hex[i];
-    int nibble = c >= '0' && c <= '9'   ? c - '0'
-                 : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                 : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                        : -1;
+    int nibble = HexDigit(hex[i]);
     if (nibble < 0) return std::nullopt;
     bytes[i / 2] = static_cast<std::uint8_t>(bytes[i / 2] << 4 | nibble);
   }
@@ -481,13 +472,7 @@ std::optional<std::string> AppSpecificMachineId(std::string_view machineId) {
   // Version 4 and the RFC 4122 variant, as systemd marks it.
   digest[6] = static_cast<std::uint8_t>((digest[6] & 0x0f) | 0x40);
   digest[8] = static_cast<std::uint8_t>((digest[8] & 0x3f) | 0x80);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string id;
-  for (std::size_t i = 0; i < 16; ++i) {
-    id += kHex[digest[i] >> 4];
-    id += kHex[digest[i] & 0x0f];
-  }
-  return id;
+  return LowerHex(std::span<const std::uint8_t>(digest.data(), 16));
 }
 
 std::string LoadOrCreateDeviceId(const std::filesystem::path& dataDir,

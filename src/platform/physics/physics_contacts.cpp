@@ -26,7 +26,7 @@ PairSide PhysicsWorld::Impl::FilterSideOf(const btCollisionObject* object) const
   auto slot = static_cast<std::size_t>(object->getUserIndex());
   if (object->getUserIndex2() == kColliderKind && slot < colliders.size()) {
     const ColliderRecord& r = colliders[slot];
-    side = {r.collider != nullptr, r.body, r.trigger, false, LayerMask{1} << r.layer};
+    side = {r.collider != nullptr, r.body, r.trigger, false, LayerBit(r.layer)};
   } else if (object->getUserIndex2() == kBodyKind && slot < bodies.size()) {
     const BodyRecord& b = bodies[slot];
     side = {b.rigidbody != nullptr && !b.members.empty(), static_cast<int>(slot), false,
@@ -48,7 +48,7 @@ bool PhysicsWorld::Impl::Meet(const btBroadphaseProxy* a, const btBroadphaseProx
 
 bool PhysicsWorld::Impl::MasksMeet(LayerMask a, LayerMask b) const {
   for (int layer = 0; layer < World::kLayerCount; ++layer) {
-    if (((a >> layer) & 1u) != 0 && (meets[static_cast<std::size_t>(layer)] & b) != 0) {
+    if (InMask(a, layer) && (meets[static_cast<std::size_t>(layer)] & b) != 0) {
       return true;
     }
   }

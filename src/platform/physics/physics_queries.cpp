@@ -16,8 +16,7 @@ bool Finite(const Vector3& v) {
 }
 
 bool Wanted(const ColliderRecord& r, LayerMask layers, QueryTriggers triggers) {
-  return r.present && ((layers >> r.layer) & 1u) != 0 &&
-         (!r.trigger || triggers == QueryTriggers::include);
+  return r.present && InMask(layers, r.layer) && (!r.trigger || triggers == QueryTriggers::include);
 }
 
 // Whether the ray meets the box within [0, maxDistance].

@@ -149,7 +149,7 @@ void PhysicsWorld::Impl::SyncBody(int slot) {
   b.dropPairs = false;
   b.layers = 0;
   for (int m : b.members)
-    b.layers |= LayerMask{1} << colliders[static_cast<std::size_t>(m)].layer;
+    b.layers |= LayerBit(colliders[static_cast<std::size_t>(m)].layer);
 
   auto free = [](bool frozen) { return frozen ? btScalar(0) : btScalar(1); };
   body.setLinearFactor(btVector3(free(settings.freezePositionX), free(settings.freezePositionY),

@@ -170,7 +170,7 @@ void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
     return;
   }
   auto set = [&](int a, int b) {
-    LayerMask bit = LayerMask{1} << static_cast<unsigned>(b);
+    LayerMask bit = LayerBit(b);
     impl_->meets[static_cast<std::size_t>(a)] =
         collide ? impl_->meets[static_cast<std::size_t>(a)] | bit
                 : impl_->meets[static_cast<std::size_t>(a)] & ~bit;
@@ -198,7 +198,7 @@ LayerMask PhysicsWorld::MaskOf(std::initializer_list<std::string_view> layerName
       Log::Warning("physics: no layer is named \"" + std::string(name) + "\"");
       continue;
     }
-    mask |= LayerMask{1} << static_cast<unsigned>(layer);
+    mask |= LayerBit(layer);
   }
   return mask;
 }

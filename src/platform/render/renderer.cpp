@@ -212,7 +212,7 @@ struct Renderer::Scene {
 
   void Collect(const SceneObject& object) {
     if (!object.ActiveInHierarchy()) return;
-    const Matrix4& world = object.LocalToWorldMatrix();
+    // Only drawn objects need their matrix, so it is asked for where one is found.
     for (const auto& behaviour : object.Behaviours()) {
       auto* part = dynamic_cast<RenderComponent*>(behaviour.get());
       if (part == nullptr || !behaviour->IsActiveAndEnabled()) continue;
@@ -221,7 +221,8 @@ struct Renderer::Scene {
           cameras.push_back(static_cast<Camera*>(part));
           break;
         case RenderComponent::Kind::meshRenderer:
-          meshes.push_back({static_cast<MeshRenderer*>(part), world, object.Layer()});
+          meshes.push_back(
+              {static_cast<MeshRenderer*>(part), object.LocalToWorldMatrix(), object.Layer()});
           break;
         case RenderComponent::Kind::light:
           lights.push_back(static_cast<DirectionalLight*>(part));
@@ -236,7 +237,8 @@ struct Renderer::Scene {
           particles.push_back({static_cast<ParticleSystem*>(part), object.Layer()});
           break;
         case RenderComponent::Kind::shadow:
-          shadows.push_back({static_cast<BlobShadow*>(part), world.Translation(), object.Layer()});
+          shadows.push_back({static_cast<BlobShadow*>(part),
+                             object.LocalToWorldMatrix().Translation(), object.Layer()});
           break;
       }
     }

@@ -20,21 +20,18 @@ std::string CppName(const std::type_info& type) {
   return status == 0 && name != nullptr ? std::string(name.get()) : std::string(type.name());
 }
 
-void WriteVector(const Vector3& v, JsonWriter& out) {
-  out.BeginArray().Float(v.x).Float(v.y).Float(v.z).EndArray();
-}
-
 void WriteObject(const SceneObject& object, const BehaviourFactory& factory, JsonWriter& out) {
   out.BeginObject().Key("name").String(object.Name());
   out.Key("tag").String(object.Tag());
   out.Key("layer").String(object.GetWorld().LayerToName(object.Layer()));
   out.Key("active").Bool(object.ActiveSelf());
+  // Placements as a scene file writes them.
   out.Key("position");
-  WriteVector(object.LocalPosition(), out);
+  FieldCodec<Vector3>::Write(object.LocalPosition(), out);
   out.Key("rotation");
-  WriteVector(object.LocalEulerAngles(), out);
+  FieldCodec<Quaternion>::Write(object.LocalRotation(), out);
   out.Key("scale");
-  WriteVector(object.LocalScale(), out);
+  FieldCodec<Vector3>::Write(object.LocalScale(), out);
   out.Key("behaviours").BeginArray();
   for (const auto& behaviour : object.Behaviours()) {
     const Behaviour& b = *behaviour;

@@ -590,8 +590,7 @@ World::SceneBuilder SceneFileBuilder(SceneLoader& loader, std::filesystem::path 
     }
     SceneLoadResult result = loader.LoadScene(scenesDir / (std::string(name) + ".json"));
     if (!result.Ok() && error != nullptr) {
-      *error = result.Text();
-      if (!error->empty() && error->back() == '\n') error->pop_back();
+      *error = JoinLines(result.problems);
     }
     return result.Ok();
   };

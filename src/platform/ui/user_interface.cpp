@@ -361,11 +361,11 @@ float UserInterface::DragThreshold() const {
 
 void UserInterface::Update(float unscaledDeltaTime) {
   Refresh();
-  std::vector<ScrollRect*> scrolls;
-  for (const CanvasCache& cache : caches_)
-    scrolls.insert(scrolls.end(), cache.scrolls.begin(), cache.scrolls.end());
-  for (ScrollRect* scroll : scrolls) {
-    if (scroll->IsActiveAndEnabled()) scroll->Advance(unscaledDeltaTime);
+  // Advancing only moves a scroll view's content; it never calls back into the interface.
+  for (const CanvasCache& cache : caches_) {
+    for (ScrollRect* scroll : cache.scrolls) {
+      if (scroll->IsActiveAndEnabled()) scroll->Advance(unscaledDeltaTime);
+    }
   }
 }
 

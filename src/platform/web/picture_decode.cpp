@@ -15,6 +15,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace tramvolta::platform {
 
@@ -38,7 +40,10 @@ struct Job {
   int maxHeight = 0;
   int width = 0;
   int height = 0;
-  unsigned char* pixels = nullptr;  // malloc'd, width × height × 4, owned by the job's caller
+  // The decoded picture's bytes, width × height × 4: a vector of the job's caller, which no
+  // longjmp passes over, so the decoders write straight into the picture.
+  std::vector<std::uint8_t>* out = nullptr;
+  unsigned char* pixels = nullptr;  // out's data once allocated
   png_bytep* rows = nullptr;        // malloc'd, PNG only
   char message[kMessageSize] = {};
 };
@@ -59,10 +64,17 @@ bool WithinLimits(Job* job, unsigned long width, unsigned long height) {
   return true;
 }
 
+// Called between the decoders' steps, never from inside a library callback, so the exception
+// of a failed allocation is caught here and no longjmp crosses it.
 bool AllocatePixels(Job* job) {
-  job->pixels = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(job->width) *
-                                                        static_cast<std::size_t>(job->height) * 4));
-  return job->pixels != nullptr;
+  try {
+    job->out->resize(static_cast<std::size_t>(job->width) * static_cast<std::size_t>(job->height) *
+                     4);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  job->pixels = job->out->data();
+  return true;
 }
 
 // ---- PNG ----
@@ -262,7 +274,9 @@ PictureDecodeResult DecodePicture(std::string_view bytes, const PictureLimits& l
     return result;
   }
 
+  auto picture = std::make_shared<Picture>();
   Job job;
+  job.out = &picture->rgba;
   job.data = reinterpret_cast<const unsigned char*>(bytes.data());
   job.size = bytes.size();
   job.maxWidth = limits.maxWidth;
@@ -284,14 +298,10 @@ PictureDecodeResult DecodePicture(std::string_view bytes, const PictureLimits& l
     result.error = std::string("picture: could not be decoded: ") +
                    (job.message[0] != '\0' ? job.message : "unknown fault");
   } else {
-    auto picture = std::make_shared<Picture>();
     picture->width = job.width;
     picture->height = job.height;
-    picture->rgba.assign(job.pixels, job.pixels + static_cast<std::size_t>(job.width) *
-                                                      static_cast<std::size_t>(job.height) * 4);
     result.picture = std::move(picture);
   }
-  std::free(job.pixels);
   return result;
 }
 

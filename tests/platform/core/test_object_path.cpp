@@ -33,5 +33,19 @@ TEST(ObjectPath, IsThePathFromTheRootOrNullForNoObject) {
   EXPECT_EQ(Written(ObjectHandle()), "null");
 }
 
+// A file names one of several same-named siblings as Name[k], so the path must too.
+TEST(ObjectPath, NamesTheSiblingAmongThoseOfOneName) {
+  World world;
+  SceneObject& track = world.CreateObject("Track");
+  world.CreateObject("Lane", &track);
+  world.CreateObject("Sign", &track);
+  SceneObject& second = world.CreateObject("Lane", &track);
+  SceneObject& lamp = world.CreateObject("Lamp", &second);
+  world.CreateObject("Track");
+
+  EXPECT_EQ(Written(second.Handle()), "\"Track[0]/Lane[1]\"");
+  EXPECT_EQ(Written(lamp.Handle()), "\"Track[0]/Lane[1]/Lamp\"");
+}
+
 }  // namespace
 }  // namespace tramvolta::platform
