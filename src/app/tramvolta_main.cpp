@@ -7,16 +7,21 @@
 #include <iostream>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "app/check_assets_command.h"
 #include "app/command_line.h"
+#include "app/gallery.h"
 #include "app/prefs_command.h"
 #include "app/registry_dump.h"
 #include "app/session.h"
 #include "app/viewer.h"
 #include "app/window_play.h"
 #include "content/game_content.h"
+#include "content/sound_clips.h"
+#include "localisation/all_languages.h"
+#include "localisation/language_resources.h"
 #include "platform/animation/animation_system.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
@@ -202,6 +207,18 @@ int Play(const Options& options, const volatile std::sig_atomic_t* interrupted) 
       std::fprintf(stderr, "tramvolta: %s\n", line.c_str());
     return 1;
   }
+  // The registry's sound clips are the synthesised clips of their names.
+  content::BindRegistryClips(gameContent.Resources());
+
+  // Every label's text comes from the language tables: a broken language file stops the game
+  // before anything shows, rather than letting it play with half a table.
+  if (std::string problems = AllLanguages::Load(gameContent.AssetsDir() / "languages");
+      !problems.empty()) {
+    std::istringstream lines(problems);
+    for (std::string line; std::getline(lines, line);)
+      std::fprintf(stderr, "tramvolta: %s\n", line.c_str());
+    return 1;
+  }
 
   // The loading scene: counting the launch and loading the save record happen as it is made.
   platform::SceneObject& loading = session->world.CreateObject("LoadDataGame");
@@ -223,8 +240,21 @@ int Play(const Options& options, const volatile std::sig_atomic_t* interrupted) 
   settings.runFor = options.runFor;
   if (window != nullptr) {
     window->Connect(*session->ui);
-    // Until the game's own scenes exist, the window shows the viewer.
-    BuildViewer(session->world, window->Fonts());
+    // Until the game's own scenes exist, the window shows the viewer and over it the gallery.
+    FillLanguageResources(window->Fonts());
+    BuildViewer(session->world);
+    std::string galleryFault;
+    GalleryController* gallery =
+        BuildGallery(session->world, gameContent, window->Text(), &galleryFault);
+    if (gallery == nullptr) {
+      std::fprintf(stderr, "tramvolta: %s\n", galleryFault.c_str());
+      return 1;
+    }
+    window->SetKeyListener(
+        [handle = platform::BehaviourRef<GalleryController>(*gallery)](char key) {
+          GalleryController* g = handle.Get();
+          return g != nullptr && g->KeyTyped(key);
+        });
     window->ScheduleScreenshots(options.screenshots);
     // The window's events join the input phase, beside the web replies.
     loop.AddInputSource("window", [&loop, &window] { window->Input(loop); });

@@ -4,12 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "localisation/all_languages.h"
 #include "platform/core/world.h"
 #include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
@@ -20,11 +18,9 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/world_bending.h"
-#include "platform/text/font_discovery.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/text.h"
 
 namespace tramvolta::app {
 
@@ -97,56 +93,6 @@ MeshRef SegmentMesh(const Colour& house, float houseHeight) {
 }
 
 // A white disc with a soft rim, for round images.
-ResourceRef<Sprite> DiscSprite() {
-  constexpr int kSide = 64;
-  auto picture = std::make_shared<Picture>();
-  picture->name = "ViewerDisc";
-  picture->width = picture->height = kSide;
-  picture->rgba.resize(static_cast<std::size_t>(kSide) * kSide * 4);
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      const float dx = static_cast<float>(x) + 0.5f - kSide / 2.0f;
-      const float dy = static_cast<float>(y) + 0.5f - kSide / 2.0f;
-      const float edge = kSide / 2.0f - std::sqrt(dx * dx + dy * dy);
-      const float alpha = std::clamp(edge, 0.0f, 1.0f);
-      std::uint8_t* p = &picture->rgba[(static_cast<std::size_t>(y) * kSide + x) * 4];
-      p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<std::uint8_t>(std::lround(alpha * 255));
-    }
-  }
-  auto sprite = std::make_shared<Sprite>();
-  sprite->name = "ViewerDisc";
-  sprite->picture = picture;
-  sprite->width = sprite->height = kSide;
-  return sprite;
-}
-
-RectTransform& Place(SceneObject& object, Vector2 anchor, Vector2 position, Vector2 size) {
-  RectTransform& rect = object.AddBehaviour<RectTransform>();
-  rect.anchorMin = rect.anchorMax = rect.pivot = anchor;
-  rect.anchoredPosition = position;
-  rect.sizeDelta = size;
-  return rect;
-}
-
-// Fonts as shared resources, one per face, so that labels in the same face share it.
-class FontShelf {
- public:
-  explicit FontShelf(FontDiscovery& fonts) : fonts_(fonts) {}
-
-  ResourceRef<Font> For(std::string_view language) {
-    std::optional<Font> found = fonts_.FontForLanguage(language);
-    if (!found) return nullptr;  // the text service's own choice for the language
-    auto& kept = kept_[found->file + "#" + std::to_string(found->faceIndex)];
-    if (!kept) kept = std::make_shared<Font>(*found);
-    return kept;
-  }
-
- private:
-  FontDiscovery& fonts_;
-  std::map<std::string, ResourceRef<Font>> kept_;
-};
-
 void BuildTrack(World& world) {
   SceneObject& track = world.CreateObject("ViewerTrack");
   track.AddBehaviour<ViewerTrack>();
@@ -227,9 +173,7 @@ void BuildSurroundings(World& world, const ViewerRunner& runner) {
   curve.horizontalBias = curve.verticalBias = 10;
 }
 
-Viewer BuildCanvas(World& world, FontDiscovery& fonts, ViewerRunner& runner) {
-  Viewer viewer;
-  FontShelf shelf(fonts);
+void BuildCanvas(World& world, ViewerRunner& runner) {
   SceneObject& root = world.CreateObject("ViewerCanvas");
   root.AddBehaviour<Canvas>();
   root.AddBehaviour<RectTransform>();
@@ -239,59 +183,6 @@ Viewer BuildCanvas(World& world, FontDiscovery& fonts, ViewerRunner& runner) {
   area.AddBehaviour<RectTransform>().Stretch();
   area.AddBehaviour<Image>().colour = {0, 0, 0, 0};
   area.AddBehaviour<ViewerSwipeArea>().runner = BehaviourRef<ViewerRunner>(runner);
-
-  constexpr float kRow = 32;
-  const float rows = static_cast<float>(AllLanguages::kLanguageCount);
-  SceneObject& panel = world.CreateObject("LanguagePanel", &root);
-  Place(panel, {0, 1}, {16, -16}, {210, rows * kRow + 16});
-  Image& shade = panel.AddBehaviour<Image>();
-  shade.colour = {0, 0, 0, 0.35f};
-  shade.raycastTarget = false;
-  for (int i = 0; i < AllLanguages::kLanguageCount; ++i) {
-    // Each name in its own language's font, picked by the language's tag.
-    const std::string_view tag = AllLanguages::listLangTag[i];
-    const float row = static_cast<float>(i);
-    SceneObject& object = world.CreateObject("Language_" + std::string(tag), &panel);
-    Place(object, {0, 1}, {12, -8 - row * kRow}, {186, kRow});
-    Text& label = object.AddBehaviour<Text>();
-    label.text = AllLanguages::listLanguage[i];
-    label.font = shelf.For(tag);
-    label.fontSize = 22;
-    label.alignment = {HorizontalAlignment::left, VerticalAlignment::middle};
-    label.raycastTarget = false;
-    viewer.languageLabels.emplace_back(label);
-  }
-
-  const ResourceRef<Sprite> disc = DiscSprite();
-  SceneObject& ring = world.CreateObject("FillRing", &root);
-  Place(ring, {1, 1}, {-16, -16}, {96, 96});
-  Image& back = ring.AddBehaviour<Image>();
-  back.sprite = disc;
-  back.colour = {0, 0, 0, 0.4f};
-  back.raycastTarget = false;
-  SceneObject& fillObject = world.CreateObject("Fill", &ring);
-  fillObject.AddBehaviour<RectTransform>().Stretch();
-  Image& fill = fillObject.AddBehaviour<Image>();
-  fill.sprite = disc;
-  fill.colour = kRunner;
-  fill.fillMethod = FillMethod::radial360;
-  fill.fillOrigin = FillOrigin::top;
-  fill.raycastTarget = false;
-  fillObject.AddBehaviour<ViewerFill>();
-  viewer.fill = BehaviourRef<Image>(fill);
-
-  SceneObject& hint = world.CreateObject("Hint", &root);
-  Place(hint, {0.5f, 0}, {0, 12}, {440, 36});
-  Image& hintShade = hint.AddBehaviour<Image>();
-  hintShade.colour = {0, 0, 0, 0.35f};
-  hintShade.raycastTarget = false;
-  Text& hintText = hint.AddBehaviour<Text>();
-  hintText.text = "<color=orange>Tramvolta</color> viewer: swipe, arrows or W A S D";
-  hintText.font = shelf.For("en");
-  hintText.fontSize = 18;
-  hintText.alignment = {HorizontalAlignment::center, VerticalAlignment::middle};
-  hintText.raycastTarget = false;
-  return viewer;
 }
 
 }  // namespace
@@ -433,20 +324,14 @@ void ViewerCameraFollow::OnAfterFrame() {
   Object().SetPosition(p);
 }
 
-void ViewerFill::OnFrame() {
-  Image* image = Object().GetBehaviour<Image>();
-  if (image == nullptr || !(period > 0)) return;
-  image->fillAmount = static_cast<float>(
-      std::fmod(GetWorld().GetTime().time, static_cast<double>(period)) / period);
-}
-
 // ---------------------------------------------------------------- building
 
-Viewer BuildViewer(World& world, FontDiscovery& fonts) {
+Viewer BuildViewer(World& world) {
   ViewerRunner& runner = BuildRunner(world);
   BuildSurroundings(world, runner);
   BuildTrack(world);
-  Viewer viewer = BuildCanvas(world, fonts, runner);
+  BuildCanvas(world, runner);
+  Viewer viewer;
   viewer.runner = BehaviourRef<ViewerRunner>(runner);
   return viewer;
 }

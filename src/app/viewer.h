@@ -1,8 +1,7 @@
 // The viewer: the scene the play command shows in its window until the game's own scenes take
 // its place. It is made of primitives and shows what the window draws and reads: a track of
 // three lanes running away from the camera with obstacles and a row of coins, under fog and
-// the curved world; a label in each of the game's eleven languages in its own font; an image
-// whose radial fill goes round; and a box that changes lanes on left and right swipes, jumps
+// the curved world; and a box that changes lanes on left and right swipes, jumps
 // on up, ducks on down and takes a board on a double tap.
 #pragma once
 
@@ -13,9 +12,6 @@
 #include "platform/ui/pointer.h"
 
 namespace tramvolta::platform {
-class FontDiscovery;
-class Image;
-class Text;
 class World;
 }  // namespace tramvolta::platform
 
@@ -109,21 +105,11 @@ class ViewerCameraFollow : public platform::BehaviourOf<ViewerCameraFollow> {
   void OnAfterFrame() override;
 };
 
-// Goes round an image's radial fill, once every `period` seconds.
-class ViewerFill : public platform::BehaviourOf<ViewerFill> {
- public:
-  float period = 2;
-  void OnFrame() override;
-};
-
 struct Viewer {
   platform::BehaviourRef<ViewerRunner> runner;
-  std::vector<platform::BehaviourRef<platform::Text>> languageLabels;  // in the game's order
-  platform::BehaviourRef<platform::Image> fill;
 };
 
-// Builds the viewer into the world: the 3D scene and a canvas over it. The labels take their
-// language's font from `fonts`.
-Viewer BuildViewer(platform::World& world, platform::FontDiscovery& fonts);
+// Builds the viewer into the world: the 3D scene and, over it, the touch area of its swipes.
+Viewer BuildViewer(platform::World& world);
 
 }  // namespace tramvolta::app

@@ -59,6 +59,10 @@ platform::FontDiscovery& GameWindow::Fonts() {
   return text_->Fonts();
 }
 
+platform::TextSystem& GameWindow::Text() {
+  return *text_;
+}
+
 void GameWindow::ScheduleScreenshots(std::vector<Screenshot> screenshots) {
   pending_ = std::move(screenshots);
   std::stable_sort(pending_.begin(), pending_.end(),
@@ -73,6 +77,13 @@ void GameWindow::Input(platform::MainLoop& loop) {
     if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_F11) {
       if (event.key.repeat == 0) window_->ToggleFullscreen();
       return;
+    }
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && typed_ &&
+        (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0) {
+      const SDL_Keycode key = event.key.keysym.sym;
+      const bool letterOrDigit =
+          (key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9);
+      if (letterOrDigit && typed_(static_cast<char>(key))) return;
     }
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
       SyncScreenSize();  // before any touch of the new size is placed

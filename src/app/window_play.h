@@ -4,6 +4,7 @@
 // input and drawing steps.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ class GameWindow {
   // Draws `ui` over the world and feeds it the window's input, from now on.
   void Connect(platform::UserInterface& ui);
   platform::FontDiscovery& Fonts();
+  platform::TextSystem& Text();
+  // Letters and digits typed in the window go to `typed` first; what it takes (returns true
+  // for) goes no further, the rest reaches the interface's input as before.
+  void SetKeyListener(std::function<bool(char)> typed) { typed_ = std::move(typed); }
   // Writes each as a PNG in the first drawn frame whose game time reaches its time.
   void ScheduleScreenshots(std::vector<Screenshot> screenshots);
 
@@ -59,6 +64,7 @@ class GameWindow {
   std::unique_ptr<platform::InputMapper> input_;
   platform::UserInterface* ui_ = nullptr;
   std::vector<Screenshot> pending_;  // earliest first
+  std::function<bool(char)> typed_;
 };
 
 }  // namespace tramvolta::app

@@ -8,5 +8,8 @@ namespace tramvolta::content {
 
 void RegisterWorldBehaviours(platform::BehaviourFactory& factory);
 void RegisterInterfaceBehaviours(platform::BehaviourFactory& factory);
+void RegisterEffectsBehaviours(platform::BehaviourFactory& factory);
+void RegisterRunnerBehaviours(platform::BehaviourFactory& factory);
+void RegisterLocalisationBehaviours(platform::BehaviourFactory& factory);
 
 }  // namespace tramvolta::content

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "localisation/language_tables.h"
 #include "platform/animation/animation_loader.h"
 #include "platform/audio/synthesiser.h"
 #include "platform/core/fields.h"
@@ -15,6 +16,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_builders.h"
+#include "state/modules.h"
 
 namespace tramvolta::content {
 
@@ -240,6 +242,9 @@ void DefineGameLayers(World& world) {
 void RegisterBehaviours(BehaviourFactory& factory) {
   RegisterWorldBehaviours(factory);
   RegisterInterfaceBehaviours(factory);
+  RegisterEffectsBehaviours(factory);
+  RegisterRunnerBehaviours(factory);
+  RegisterLocalisationBehaviours(factory);
 }
 
 void DefineResourceKinds(ResourceLibrary& library) {
@@ -337,6 +342,13 @@ std::vector<std::string> CheckAssets(const std::filesystem::path& assetsDir,
     }
     // Read as the game reads it, but never started: a check runs no behaviour.
     Append(problems, content.Loader().CheckScene(file));
+  }
+  // The language files are read as the game reads them at start-up; a folder without any
+  // has none to check.
+  if (std::filesystem::is_directory(assetsDir / "languages")) {
+    count += AllLanguages::kLanguageCount;
+    Append(problems,
+           ReadLanguageTables(assetsDir / "languages", Modules::coinBonusInvite).problems);
   }
   // A template's problems come once, from its own file, however many files use it.
   std::vector<std::string> unique;

@@ -106,6 +106,50 @@ class Modules {
   // make a real date and time reads as now.
   static platform::LocalDateTime LoadOldDateTime(std::string_view prefix);
 
+  // Sound and presentation: one-shot sounds on the pool of sources in audioSource (with the
+  // coin chime's rising pitch), looped music, power-up models on the hero's bones, the HUD's
+  // timer panels, the floating "+N" labels and layers.
+  //
+  // Fills audioSource with `count` one-shot sources, each on a child object of `holder` of
+  // its own (a source reference names an object, so two on one object could not be told
+  // apart). The loading scene makes it once, on a holder that outlives scene changes.
+  static void CreateAudioSourcePool(platform::SceneObject& holder, int count);
+  // A one-shot sound on the first free source of the pool (the first source when all are
+  // busy). Nothing with effects off or without a clip. A coin sound closer than 0.1 s to the
+  // last one played is dropped; otherwise its pitch climbs by numChangePith from
+  // minPitchCoin up to maxPitchCoin while coins come less than 0.5 s apart.
+  static void PlayAudioClipFree(const ClipRef& clip, bool typeCoin);
+  // Looped music on the holder's own source (given one when it has none), at
+  // volumeBackground, from the start.
+  static void PlayAudioClipLoop(const ClipRef& clip, platform::SceneObject* holder);
+  // A copy of `model` (a template carrying ItemAddHero) on the hero's bone that the set-up
+  // entry for `codeBody` names, called `nameItem`; none without such an entry or bone.
+  static platform::SceneObject* SetModelUseItem(platform::SceneObject* hero,
+                                                std::string_view codeBody,
+                                                const platform::SceneObject* model,
+                                                std::string_view nameItem, bool autoScale);
+  // Destroys the first model of that name below the hero, if there is one.
+  static void RemoveModelUseItem(platform::SceneObject* hero, std::string_view nameItem);
+  // Deactivates the first model of that name below the hero; it, or none.
+  static platform::SceneObject* HideModelUseItem(platform::SceneObject* hero,
+                                                 std::string_view nameItem);
+  // A "+N" label from panelEffectAddPoint at `location` under `parent`, gone after
+  // timeDestroy seconds.
+  static void ShowPanelEffectAddPoint(int pointAdd, const platform::Vector3& location,
+                                      platform::SceneObject* parent, float timeDestroy);
+  // Opens the timer panel of a power-up under containMesItems, or restarts the one it has.
+  static void SetPanelShowItem(TypeItems kind, const SpriteRef& icon);
+  // Puts the object (and, on request, everything below it) on the named layer; an unknown
+  // name changes nothing and says so.
+  static void SetLayer(platform::SceneObject* object, std::string_view layerName,
+                       bool includeChildren);
+  // The share-video buttons are always shown disabled.
+  static void SetStatusButShareVideo(platform::SceneObject* button);
+  // Where the timer panels of a HUD column start: left column x, right column x, row height.
+  static constexpr float kPanelLeftX = -490;
+  static constexpr float kPanelRightX = 250;
+  static constexpr float kPanelRowHeight = 60;
+
  private:
   static inline std::uint64_t allowHoverbikeChanges_ = 0;
 };

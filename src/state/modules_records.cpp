@@ -335,7 +335,7 @@ void ChooseLanguage(platform::SystemLanguage deviceLanguage) {
   if (!pickedFromDevice) Load(EntryFor("SaveSetLanguage"));
   if (Modules::indexLanguage < 0) Modules::indexLanguage = 0;
   if (Modules::fbName == "Null") {
-    Modules::fbName = AllLanguages::topNoName[TableIndex(Modules::indexLanguage)];
+    Modules::fbName = AllLanguages::topNoName()[TableIndex(Modules::indexLanguage)];
   }
   if (pickedFromDevice) {
     // The choice goes first, so that a crash in between cannot leave the check switched off

@@ -40,7 +40,7 @@ using test_support::TempDir;
 
 class ViewerScene : public ::testing::Test {
  protected:
-  ViewerScene() : ui(world), input(ui) { viewer = app::BuildViewer(world, text.Fonts()); }
+  ViewerScene() : ui(world), input(ui) { viewer = app::BuildViewer(world); }
 
   void Press(SDL_Scancode key) {
     SDL_Event event{};
@@ -60,7 +60,6 @@ class ViewerScene : public ::testing::Test {
   platform::World world;
   platform::UserInterface ui;
   platform::InputMapper input;
-  platform::TextSystem text;
   app::Viewer viewer;
 };
 
@@ -89,19 +88,6 @@ TEST_F(ViewerScene, KeyboardSwipesMoveTheBoxALaneAtATime) {
   Run(0.2f);
   EXPECT_FALSE(Runner().OnBoard());
   EXPECT_EQ(Runner().Lane(), 0);
-}
-
-TEST_F(ViewerScene, ShowsEveryLanguageInItsOwnScript) {
-  ASSERT_EQ(viewer.languageLabels.size(), std::size_t{AllLanguages::kLanguageCount});
-  std::set<std::string> fonts;
-  for (std::size_t i = 0; i < viewer.languageLabels.size(); ++i) {
-    const platform::Text* label = viewer.languageLabels[i].Get();
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text, AllLanguages::listLanguage[i]);
-    if (label->font) fonts.insert(label->font->file + "#" + std::to_string(label->font->faceIndex));
-  }
-  // Latin and Cyrillic share a face; Arabic and the three CJK languages have their own.
-  EXPECT_GE(fonts.size(), 4u);
 }
 
 // ---- The executable in a window ----------------------------------------------------------
@@ -184,7 +170,7 @@ TEST_F(WindowPlay, AKeyPressedInTheWindowMovesTheBoxAndTheFrameIsWritten) {
   std::unique_ptr<app::GameWindow> window = app::GameWindow::Open(&error);
   ASSERT_NE(window, nullptr) << error;
   window->Connect(ui);
-  app::Viewer viewer = app::BuildViewer(world, window->Fonts());
+  app::Viewer viewer = app::BuildViewer(world);
   window->ScheduleScreenshots({{data / "moved.png", 0.5}});
   platform::MainLoop loop(world);
   loop.SetInput([&] { window->Input(loop); });

@@ -406,7 +406,7 @@ TEST_F(RecordsTest, LanguageComesFromTheDeviceOnceThenFromTheStoredChoice) {
                  (c.storedCode ? c.storedCode : "nothing"));
     EXPECT_EQ(Modules::indexLanguage, c.index);
     EXPECT_EQ(Modules::autoCheckLang, c.autoCheck);
-    EXPECT_EQ(Modules::fbName, AllLanguages::topNoName[c.index]);
+    EXPECT_EQ(Modules::fbName, AllLanguages::topNoName()[c.index]);
     bool picked =
         (c.storedCheck == nullptr || std::string(c.storedCheck) == "1") && c.autoCheck == 0;
     if (picked) {

@@ -164,7 +164,7 @@ void AddLayer(const SoundLayer& layer, std::size_t layerIndex, const SoundRecipe
 
 }  // namespace
 
-ResourceRef<AudioClip> Synthesise(const SoundRecipe& recipe, std::string name) {
+ResourceRef<AudioClip> Synthesise(const SoundRecipe& recipe, std::string name, double* peak) {
   auto clip = std::make_shared<AudioClip>();
   clip->name = std::move(name);
   clip->sampleRate = recipe.sampleRate > 0 ? recipe.sampleRate : SoundRecipe{}.sampleRate;
@@ -175,10 +175,14 @@ ResourceRef<AudioClip> Synthesise(const SoundRecipe& recipe, std::string name) {
   for (std::size_t i = 0; i < recipe.layers.size(); ++i)
     AddLayer(recipe.layers[i], i, recipe, clip->sampleRate, mix);
   clip->samples.resize(frames);
+  double loudest = 0;
   for (std::size_t i = 0; i < frames; ++i) {
-    double v = std::clamp(mix[i] * recipe.volume, -1.0, 1.0);
+    double v = mix[i] * recipe.volume;
+    loudest = std::max(loudest, std::abs(v));
+    v = std::clamp(v, -1.0, 1.0);
     clip->samples[i] = static_cast<std::int16_t>(std::lround(v * 32767));
   }
+  if (peak != nullptr) *peak = loudest;
   return clip;
 }
 

@@ -11,8 +11,10 @@
 namespace tramvolta::platform {
 
 // The recipe played into a mono 16-bit clip named `name`. Layers are added up, so loud
-// layers together clip at full scale rather than wrap around.
-ResourceRef<AudioClip> Synthesise(const SoundRecipe& recipe, std::string name);
+// layers together clip at full scale rather than wrap around. `peak`, when given, receives the
+// largest magnitude of the mix before it is held within full scale (above 1: the clip clipped).
+ResourceRef<AudioClip> Synthesise(const SoundRecipe& recipe, std::string name,
+                                  double* peak = nullptr);
 
 // The recipe in `file` synthesised into a clip named after the file without its extension;
 // null, with `error` set, when the recipe is refused.

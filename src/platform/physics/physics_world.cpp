@@ -41,7 +41,12 @@ bool PhysicsWorld::Impl::ChildShapesMeet(const btCollisionShape* a, const btColl
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : owner(owner) {
   meets.fill(kAllLayers);
-  configuration = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's pools start filled (4 MB at its default of 4096 contacts); a scene here has a few
+  // hundred touching pairs at most, and past the pool Bullet allocates one by one.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
   broadphase = std::make_unique<MoverBroadphase>();
   broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);

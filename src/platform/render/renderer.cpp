@@ -290,6 +290,11 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string* error) {
              at(k, "uTint")};
   GLuint c = gpu->screen;
   gpu->cu = {at(c, "uScreenSize"), at(c, "uFlipV"), at(c, "uTexture")};
+  // Every program is built: the driver may let go of its compiler's tables (several MB of
+  // built-in functions in Mesa). Needs GL 4.1 or the extension that brings the call to 3.3.
+  if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) {
+    glReleaseShaderCompiler();
+  }
   glGenVertexArrays(1, &gpu->emptyVertexArray);
   gpu->billboards.Create(&gpu::DescribeSurfaceVertex);
   gpu->screen2D.Create(&DescribeScreenVertex);

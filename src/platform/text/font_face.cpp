@@ -1,8 +1,14 @@
 // A font face for shaping (HarfBuzz, on the file's own tables) and rasterising (FreeType).
 #include "platform/text/font_face.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace tramvolta::platform::text {
 namespace {
@@ -97,44 +103,150 @@ void Unpremultiply(std::vector<std::uint8_t>& rgba) {
 
 }  // namespace
 
-std::unique_ptr<FontFace> FontFace::Open(FT_Library library, hb_blob_t* blob, int faceIndex,
-                                         std::string* error) {
+// One FreeType face, and the size it was last set to; shared by the faces of a collection that
+// draw the same outlines.
+struct RasterFace {
+  ~RasterFace() {
+    if (face != nullptr) FT_Done_Face(face);
+  }
+  // Sets FreeType's size; for a font of bitmaps only (colour emoji), picks the strike to scale
+  // from and returns the scale that takes it to pixelSize.
+  bool SetSize(int pixelSize, float* scale);
+  std::optional<GlyphBitmap> Rasterise(std::uint32_t glyph, int pixelSize);
+
+  std::shared_ptr<FontFile> file;  // FreeType reads it through `stream`
+  FT_StreamRec stream{};
+  FT_Face face = nullptr;
+  int size = 0;
+  float scale = 1;
+  bool colour = false;
+  bool scalable = true;
+};
+
+namespace {
+
+// FreeType's reads of a font file; a call without a count is a seek, 0 when it is possible.
+unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                           unsigned long count) {
+  const auto* file = static_cast<const FontFile*>(stream->descriptor.pointer);
+  if (count == 0) return offset <= stream->size ? 0 : 1;
+  return file->Read(offset, buffer, count);
+}
+
+// What a face draws its glyphs from, when that can be shared: the place of its CFF outlines in
+// the file. CFF outlines are hinted from the table alone, so the faces pointing at one table
+// draw every glyph alike. TrueType outlines may be auto-hinted by what the character map
+// holds, so their faces are not shared.
+std::string SharedOutlines(hb_face_t* face, const FontFile& file, int faceIndex) {
+  if ((faceIndex >> 16) != 0) return {};  // an instance of a variable font is its own
+  unsigned fileLength = 0;
+  const char* fileData = hb_blob_get_data(file.Blob(), &fileLength);
+  for (const char* tag : {"CFF ", "CFF2"}) {
+    hb_blob_t* table = hb_face_reference_table(face, hb_tag_from_string(tag, 4));
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(table, &length);
+    hb_blob_destroy(table);
+    if (length == 0 || data < fileData || data + length > fileData + fileLength) continue;
+    return std::string(tag) + '@' + std::to_string(data - fileData) + '+' + std::to_string(length) +
+           '/' + std::to_string(hb_face_get_upem(face));
+  }
+  return {};
+}
+
+std::shared_ptr<RasterFace> OpenRaster(FT_Library library, const std::shared_ptr<FontFile>& file,
+                                       int faceIndex, std::string* error) {
+  auto raster = std::make_shared<RasterFace>();
+  raster->file = file;
+  raster->stream.size = static_cast<unsigned long>(file->Size());
+  raster->stream.descriptor.pointer = file.get();
+  raster->stream.read = ReadFontFile;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = &raster->stream;
+  if (FT_Open_Face(library, &args, faceIndex, &raster->face) != 0) {
+    raster->face = nullptr;
+    *error = "is not a font FreeType can read";
+    return nullptr;
+  }
+  raster->colour = FT_HAS_COLOR(raster->face);
+  raster->scalable = FT_IS_SCALABLE(raster->face);
+  if (!raster->scalable && raster->face->num_fixed_sizes <= 0) {
+    *error = "has neither outlines nor bitmaps";
+    return nullptr;
+  }
+  return raster;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the file
+
+std::shared_ptr<FontFile> FontFile::Open(const std::string& path, std::string* error) {
+  std::shared_ptr<FontFile> file(new FontFile);
+  file->descriptor_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat status {};
+  if (file->descriptor_ < 0 || fstat(file->descriptor_, &status) != 0) {
+    *error = std::string("could not be read (") + std::strerror(errno) + ")";
+    return nullptr;
+  }
+  file->size_ = static_cast<std::size_t>(status.st_size);
+  file->blob_ = hb_blob_create_from_file_or_fail(path.c_str());
+  if (file->blob_ == nullptr) {
+    *error = "could not be read";
+    return nullptr;
+  }
+  return file;
+}
+
+FontFile::~FontFile() {
+  if (blob_ != nullptr) hb_blob_destroy(blob_);
+  if (descriptor_ >= 0) close(descriptor_);
+}
+
+std::size_t FontFile::Read(std::size_t offset, unsigned char* buffer, std::size_t count) const {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got =
+        pread(descriptor_, buffer + done, count - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+// ---------------------------------------------------------------- the face
+
+std::unique_ptr<FontFace> FontFace::Open(FT_Library library, const std::shared_ptr<FontFile>& file,
+                                         int faceIndex, std::string* error) {
   // Above 16 bits a face index names an instance of a variable font; the file's face is below.
   const unsigned fileFace = static_cast<unsigned>(faceIndex) & 0xFFFF;
-  if (faceIndex < 0 || fileFace >= hb_face_count(blob)) {
+  if (faceIndex < 0 || fileFace >= hb_face_count(file->Blob())) {
     *error = "has no face " + std::to_string(faceIndex);
     return nullptr;
   }
   std::unique_ptr<FontFace> face(new FontFace);
-  face->blob_ = hb_blob_reference(blob);
-  face->shapingFace_ = hb_face_create(blob, fileFace);
+  face->file_ = file;
+  face->shapingFace_ = hb_face_create(file->Blob(), fileFace);
   if (hb_face_get_glyph_count(face->shapingFace_) == 0) {
     *error = "is not a font HarfBuzz can read";
     return nullptr;
   }
   face->shapingFont_ = hb_font_create(face->shapingFace_);
-  unsigned length = 0;
-  const char* data = hb_blob_get_data(blob, &length);
-  if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data),
-                         static_cast<FT_Long>(length), faceIndex, &face->face_) != 0) {
-    face->face_ = nullptr;
-    *error = "is not a font FreeType can read";
-    return nullptr;
+  const std::string outlines = SharedOutlines(face->shapingFace_, *file, faceIndex);
+  if (!outlines.empty()) face->raster_ = file->rasters_[outlines].lock();
+  if (face->raster_ == nullptr) {
+    face->raster_ = OpenRaster(library, file, faceIndex, error);
+    if (face->raster_ == nullptr) return nullptr;
+    if (!outlines.empty()) file->rasters_[outlines] = face->raster_;
   }
-  face->colour_ = FT_HAS_COLOR(face->face_);
-  face->scalable_ = FT_IS_SCALABLE(face->face_);
-  if (!face->scalable_ && face->face_->num_fixed_sizes <= 0) {
-    *error = "has neither outlines nor bitmaps";
-    return nullptr;
-  }
+  face->colour_ = face->raster_->colour;
   return face;
 }
 
 FontFace::~FontFace() {
   if (shapingFont_ != nullptr) hb_font_destroy(shapingFont_);
   if (shapingFace_ != nullptr) hb_face_destroy(shapingFace_);
-  if (face_ != nullptr) FT_Done_Face(face_);  // before the blob: FreeType reads its memory
-  if (blob_ != nullptr) hb_blob_destroy(blob_);
 }
 
 bool FontFace::HasCharacter(std::uint32_t character) const {
@@ -162,43 +274,43 @@ LineMetrics FontFace::Metrics(int pixelSize) {
   return {extents.ascender, extents.descender, extents.line_gap};
 }
 
-bool FontFace::SetRasterSize(int pixelSize, float* scale) {
-  if (pixelSize == rasterSize_) {
-    *scale = rasterScale_;
+bool RasterFace::SetSize(int pixelSize, float* scale) {
+  if (pixelSize == size) {
+    *scale = this->scale;
     return true;
   }
-  if (scalable_) {
-    if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
-    rasterScale_ = 1;
+  if (scalable) {
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
+    this->scale = 1;
   } else {
     // The smallest strike at least as large as wanted, shrunk; else the largest, grown.
     int best = -1;
     int bestPpem = 0;
-    for (int i = 0; i < face_->num_fixed_sizes; ++i) {
-      const FT_Bitmap_Size& size = face_->available_sizes[i];
+    for (int i = 0; i < face->num_fixed_sizes; ++i) {
+      const FT_Bitmap_Size& size = face->available_sizes[i];
       const int ppem = size.y_ppem > 0 ? static_cast<int>(size.y_ppem / 64) : size.height;
       const bool better = best < 0 || (bestPpem < pixelSize ? ppem > bestPpem
                                                             : ppem >= pixelSize && ppem < bestPpem);
       if (better) best = i, bestPpem = ppem;
     }
-    if (best < 0 || bestPpem <= 0 || FT_Select_Size(face_, best) != 0) return false;
-    rasterScale_ = static_cast<float>(pixelSize) / static_cast<float>(bestPpem);
+    if (best < 0 || bestPpem <= 0 || FT_Select_Size(face, best) != 0) return false;
+    this->scale = static_cast<float>(pixelSize) / static_cast<float>(bestPpem);
   }
-  rasterSize_ = pixelSize;
-  *scale = rasterScale_;
+  size = pixelSize;
+  *scale = this->scale;
   return true;
 }
 
-std::optional<GlyphBitmap> FontFace::Rasterise(std::uint32_t glyph, int pixelSize) {
+std::optional<GlyphBitmap> RasterFace::Rasterise(std::uint32_t glyph, int pixelSize) {
   float scale = 1;
-  if (!SetRasterSize(pixelSize, &scale)) return std::nullopt;
+  if (!SetSize(pixelSize, &scale)) return std::nullopt;
   FT_Int32 flags = FT_LOAD_DEFAULT;
-  if (colour_) flags |= FT_LOAD_COLOR;
+  if (colour) flags |= FT_LOAD_COLOR;
   // Light hinting moves outlines only vertically, so the glyphs keep the unhinted advances
   // HarfBuzz placed them with.
-  if (scalable_) flags |= FT_LOAD_TARGET_LIGHT;
-  if (FT_Load_Glyph(face_, glyph, flags) != 0) return std::nullopt;
-  FT_GlyphSlot slot = face_->glyph;
+  if (scalable) flags |= FT_LOAD_TARGET_LIGHT;
+  if (FT_Load_Glyph(face, glyph, flags) != 0) return std::nullopt;
+  FT_GlyphSlot slot = face->glyph;
   if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) != 0) {
     return std::nullopt;
   }
@@ -223,6 +335,10 @@ std::optional<GlyphBitmap> FontFace::Rasterise(std::uint32_t glyph, int pixelSiz
   Unpremultiply(pixels);
   out.rgba = std::move(pixels);
   return out;
+}
+
+std::optional<GlyphBitmap> FontFace::Rasterise(std::uint32_t glyph, int pixelSize) {
+  return raster_->Rasterise(glyph, pixelSize);
 }
 
 }  // namespace tramvolta::platform::text

@@ -1,5 +1,13 @@
 // One loaded font face: HarfBuzz shapes with it, FreeType rasterises its glyphs. Used inside
 // the text service only.
+//
+// A font file is opened once (FontFile) however many faces, sizes and languages use it.
+// HarfBuzz reads the shaping tables from a mapping of the file; FreeType reads outlines with
+// plain reads of the few bytes each glyph needs, because touching a mapping page by page
+// for scattered CJK glyphs makes the system map the 64 KB around every touch. The faces of a
+// CJK collection (Japanese, Korean, Chinese) share their CFF outlines, and then share one
+// FreeType face too (RasterFace): each keeps its own character map and shaping, so the
+// glyphs chosen do not change, only the rasteriser behind them is one.
 #pragma once
 
 #include <ft2build.h>
@@ -7,6 +15,7 @@
 #include <hb.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,11 +40,38 @@ struct LineMetrics {
   hb_position_t lineGap = 0;
 };
 
+struct RasterFace;
+
+// An open font file: its mapping for HarfBuzz, its descriptor for FreeType's reads.
+class FontFile {
+ public:
+  // Null, with the reason, when the file cannot be opened or mapped.
+  static std::shared_ptr<FontFile> Open(const std::string& path, std::string* error);
+  ~FontFile();
+  FontFile(const FontFile&) = delete;
+  FontFile& operator=(const FontFile&) = delete;
+
+  hb_blob_t* Blob() const { return blob_; }
+  std::size_t Size() const { return size_; }
+  // Reads up to `count` bytes at `offset`; how many were read (0 past the end or on error).
+  std::size_t Read(std::size_t offset, unsigned char* buffer, std::size_t count) const;
+
+ private:
+  friend class FontFace;
+  FontFile() = default;
+
+  int descriptor_ = -1;
+  std::size_t size_ = 0;
+  hb_blob_t* blob_ = nullptr;
+  // The FreeType faces open on this file, by the outlines they draw.
+  std::map<std::string, std::weak_ptr<RasterFace>> rasters_;
+};
+
 class FontFace {
  public:
-  // Face `faceIndex` of the font file in `blob` (which the face keeps a reference to).
-  static std::unique_ptr<FontFace> Open(FT_Library library, hb_blob_t* blob, int faceIndex,
-                                        std::string* error);
+  // Face `faceIndex` of `file` (which the face keeps open).
+  static std::unique_ptr<FontFace> Open(FT_Library library, const std::shared_ptr<FontFile>& file,
+                                        int faceIndex, std::string* error);
   ~FontFace();
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;
@@ -51,19 +87,13 @@ class FontFace {
 
  private:
   FontFace() = default;
-  // Sets FreeType's size; for a font of bitmaps only (colour emoji), picks the strike to scale
-  // from and returns the scale that takes it to pixelSize.
-  bool SetRasterSize(int pixelSize, float* scale);
 
-  FT_Face face_ = nullptr;
-  hb_blob_t* blob_ = nullptr;
+  std::shared_ptr<FontFile> file_;
+  std::shared_ptr<RasterFace> raster_;
   hb_face_t* shapingFace_ = nullptr;
   hb_font_t* shapingFont_ = nullptr;
   int shapingSize_ = 0;
-  int rasterSize_ = 0;
-  float rasterScale_ = 1;
   bool colour_ = false;
-  bool scalable_ = true;
 };
 
 }  // namespace tramvolta::platform::text

@@ -20,6 +20,8 @@ constexpr float kShelfSlack = 1.3f;
 GlyphAtlas::GlyphAtlas(GlyphAtlasSettings settings) : settings_(settings) {
   settings_.pageSize = std::clamp(settings_.pageSize, 16, 8192);
   settings_.maxPages = std::max(settings_.maxPages, 1);
+  // A page's picture is copied, not moved, when the list grows: room for all of them up front.
+  pages_.reserve(static_cast<std::size_t>(settings_.maxPages));
 }
 
 std::optional<AtlasRegion> GlyphAtlas::Allocate(int width, int height) {

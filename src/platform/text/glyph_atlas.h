@@ -25,8 +25,11 @@ struct AtlasRegion {
 };
 
 struct GlyphAtlasSettings {
-  int pageSize = 1024;  // pixels along each side of a page
-  int maxPages = 4;     // 4 MB a page at 1024: the atlas never holds more than this
+  // Pixels along each side of a page. Pages open as glyphs need them, and the texts of a
+  // screen or two fill about one page of 512, so a small page keeps the atlas (and its texture
+  // copy in the drawer) no bigger than what is shown.
+  int pageSize = 512;
+  int maxPages = 16;  // 1 MB a page at 512: the atlas never holds more than this
 };
 
 class GlyphAtlas {

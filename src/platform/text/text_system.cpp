@@ -179,7 +179,9 @@ struct TextSystem::Impl {
   ~Impl();
 
   int FaceFor(const Font& font);
-  std::vector<int> ResolveChain(const TextStyle& style, std::vector<Font>* fonts);
+  // The style's fonts, then as many of the system's fallbacks as the text's characters need.
+  std::vector<int> ResolveChain(const TextStyle& style, std::span<const std::uint32_t> text,
+                                std::vector<Font>* fonts);
   std::vector<int> ChooseFonts(std::span<const std::uint32_t> text, const std::vector<int>& chain);
   void SetParagraph(const Characters& characters, const Paragraph& paragraph,
                     const std::vector<int>& chain, const TextStyle& style, int pixelSize,
@@ -200,8 +202,8 @@ struct TextSystem::Impl {
   FontDiscovery discovery;
   GlyphAtlas atlas;
   hb_buffer_t* buffer = nullptr;
-  std::unordered_map<std::string, hb_blob_t*> blobs;  // by file; null for one that cannot be read
-  std::unordered_map<std::string, int> faceIds;       // by file and face; -1 for a bad one
+  std::unordered_map<std::string, std::shared_ptr<FontFile>> files;  // null: cannot be read
+  std::unordered_map<std::string, int> faceIds;  // by file and face; -1 for a bad one
   std::vector<std::unique_ptr<FontFace>> faces;
   std::unordered_map<std::uint64_t, CachedGlyph> glyphs;  // by face, size and glyph
 
@@ -221,23 +223,22 @@ TextSystem::Impl::Impl(const TextSystemSettings& settings)
 }
 
 TextSystem::Impl::~Impl() {
-  faces.clear();  // FreeType faces go before the library and the file data they read
+  faces.clear();  // FreeType faces go before the library and the files they read
+  files.clear();
   if (library != nullptr) FT_Done_FreeType(library);
-  for (auto& [file, blob] : blobs) {
-    if (blob != nullptr) hb_blob_destroy(blob);
-  }
   hb_buffer_destroy(buffer);
 }
 
 int TextSystem::Impl::FaceFor(const Font& font) {
   const std::string key = font.file + '#' + std::to_string(font.faceIndex);
   if (auto known = faceIds.find(key); known != faceIds.end()) return known->second;
-  auto [blob, inserted] = blobs.try_emplace(font.file, nullptr);
-  if (inserted) blob->second = hb_blob_create_from_file_or_fail(font.file.c_str());
   std::string why = "could not be read";
+  auto [file, inserted] = files.try_emplace(font.file, nullptr);
+  if (inserted) file->second = FontFile::Open(font.file, &why);
   int id = -1;
-  if (blob->second != nullptr) {
-    if (auto face = FontFace::Open(library, blob->second, font.faceIndex, &why)) {
+  if (library == nullptr) why = "cannot be drawn without FreeType";
+  if (file->second != nullptr && library != nullptr) {
+    if (auto face = FontFace::Open(library, file->second, font.faceIndex, &why)) {
       id = static_cast<int>(faces.size());
       faces.push_back(std::move(face));
     }
@@ -250,7 +251,9 @@ int TextSystem::Impl::FaceFor(const Font& font) {
   return id;
 }
 
-std::vector<int> TextSystem::Impl::ResolveChain(const TextStyle& style, std::vector<Font>* fonts) {
+std::vector<int> TextSystem::Impl::ResolveChain(const TextStyle& style,
+                                                std::span<const std::uint32_t> text,
+                                                std::vector<Font>* fonts) {
   std::vector<int> chain;
   auto add = [&](const Font& font) {
     if (font.file.empty()) return;
@@ -267,8 +270,23 @@ std::vector<int> TextSystem::Impl::ResolveChain(const TextStyle& style, std::vec
   for (const Font& font : style.fallbacks)
     add(font);
   if (style.systemFallbacks) {
-    for (const Font& font : discovery.FallbackChain(style.language))
+    // The system's fallbacks are opened only while some character still lacks a font: an
+    // English label never opens the CJK or the emoji face. Joiners and selectors choose among
+    // the faces, so a text with any of them gets the whole chain.
+    auto covered = [&] {
+      if (chain.empty()) return false;
+      for (std::uint32_t c : text) {
+        if (ContinuesPrevious(c)) return false;
+        const bool found = std::any_of(chain.begin(), chain.end(),
+                                       [&](int id) { return faces[id]->HasCharacter(c); });
+        if (!found) return false;
+      }
+      return true;
+    };
+    for (const Font& font : discovery.FallbackChain(style.language)) {
+      if (covered()) break;
       add(font);
+    }
   }
   return chain;
 }
@@ -523,7 +541,11 @@ TextLayout TextSystem::Impl::Set(std::string_view text, const TextStyle& style, 
     out.error = error;
     return out;
   }
-  const std::vector<int> chain = ResolveChain(style, &out.fonts);
+  const RichText rich =
+      style.richText ? ParseRichText(text, style.colour) : PlainText(text, style.colour);
+  std::vector<Paragraph> paragraphs;
+  const Characters characters = Collect(rich, text.size(), &paragraphs);
+  const std::vector<int> chain = ResolveChain(style, characters.codes, &out.fonts);
   if (chain.empty()) {
     out.error = "no font to set the text in: ";
     out.error += style.font.file.empty() && style.fallbacks.empty()
@@ -537,10 +559,6 @@ TextLayout TextSystem::Impl::Set(std::string_view text, const TextStyle& style, 
   }
   const int pixelSize = PixelSize(style.size);
   out.pixelSize = pixelSize;
-  const RichText rich =
-      style.richText ? ParseRichText(text, style.colour) : PlainText(text, style.colour);
-  std::vector<Paragraph> paragraphs;
-  const Characters characters = Collect(rich, text.size(), &paragraphs);
   const hb_language_t language =
       hb_language_from_string(style.language.data(), static_cast<int>(style.language.size()));
 

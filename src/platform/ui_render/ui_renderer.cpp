@@ -9,6 +9,7 @@
 #include "platform/render/renderer.h"
 #include "platform/text/text_system.h"
 #include "platform/ui/image.h"
+#include "platform/ui/mesh_effect.h"
 #include "platform/ui/text.h"
 #include "platform/ui/user_interface.h"
 
@@ -56,8 +57,9 @@ Rectangle Flipped(const Rectangle& r, float screenHeight) {
 void DrawImage(DrawList2D& list, const Image& image, const Rectangle& rect, float screenHeight) {
   // A clear image (a touch area's target) only takes presses.
   if (!(image.colour.a > 0)) return;
-  const FillGeometry geometry = image.Geometry(rect);
+  FillGeometry geometry = image.Geometry(rect);
   if (geometry.Empty()) return;
+  ApplyMeshEffects(image.Object(), geometry.vertices);
   std::vector<Vertex2D> vertices;
   vertices.reserve(geometry.vertices.size());
   for (const UiVertex& v : geometry.vertices) {
@@ -71,11 +73,61 @@ void DrawImage(DrawList2D& list, const Image& image, const Rectangle& rect, floa
   list.Triangles(vertices, indices, texture);
 }
 
-void DrawLabel(DrawList2D& list, const TextLayout& layout, const GlyphAtlas& atlas,
-               const Rectangle& rect, float screenHeight) {
+// A label whose object carries mesh effects: its glyph quads as interface vertices (four
+// each, from the top-left corner, counter-clockwise), changed by the effects, then drawn.
+void DrawLabelWithEffects(DrawList2D& list, const Text& label, const TextLayout& layout,
+                          const GlyphAtlas& atlas, float left, float top, float screenHeight) {
+  std::vector<UiVertex> vertices;
+  vertices.reserve(layout.quads.size() * 4);
+  for (const GlyphQuad& q : layout.quads) {
+    const float x0 = left + q.x0, x1 = left + q.x1;
+    const float y0 = screenHeight - (top + q.y0), y1 = screenHeight - (top + q.y1);
+    vertices.push_back({{x0, y0}, {q.u0, q.v0}, q.colour});
+    vertices.push_back({{x0, y1}, {q.u0, q.v1}, q.colour});
+    vertices.push_back({{x1, y1}, {q.u1, q.v1}, q.colour});
+    vertices.push_back({{x1, y0}, {q.u1, q.v0}, q.colour});
+  }
+  ApplyMeshEffects(label.Object(), vertices);
+  if (vertices.size() != layout.quads.size() * 4) return;  // an effect that drops vertices
+  static constexpr std::uint32_t kQuadIndices[] = {0, 1, 2, 0, 2, 3};
+  for (std::size_t i = 0; i < layout.quads.size(); ++i) {
+    const GlyphQuad& q = layout.quads[i];
+    if (q.page < 0 || q.page >= atlas.PageCount()) continue;
+    const Texture2D page = Texture2D::Of(atlas.Page(q.page), atlas.PageVersion(q.page));
+    Vertex2D corners[4];
+    for (int c = 0; c < 4; ++c) {
+      const UiVertex& v = vertices[i * 4 + static_cast<std::size_t>(c)];
+      const Colour tint = q.colourGlyph ? Colour{1, 1, 1, v.colour.a} : v.colour;
+      corners[c] = {{v.position.x, screenHeight - v.position.y}, v.uv, tint};
+    }
+    list.Triangles(corners, kQuadIndices, page);
+  }
+}
+
+// An element under a mask that lies wholly outside it, as most rows of a long scroll list do,
+// is neither laid out nor drawn. Along each axis its box is first grown by its own size to
+// both sides, so that text spilling out of a box near the mask still shows; along an axis where
+// the box has no size, nothing tells how far its text spills, and it is never outside.
+bool MaskedAway(const DrawItem& item) {
+  if (!item.clip) return false;
+  auto apart = [](float start, float size, float clipStart, float clipSize) {
+    if (!(size > 0)) return false;
+    return start + 2 * size <= clipStart || start - size >= clipStart + clipSize;
+  };
+  const Rectangle& r = item.screenRect;
+  const Rectangle& c = *item.clip;
+  return apart(r.x, r.width, c.x, c.width) || apart(r.y, r.height, c.y, c.height);
+}
+
+void DrawLabel(DrawList2D& list, const Text& label, const TextLayout& layout,
+               const GlyphAtlas& atlas, const Rectangle& rect, float screenHeight) {
   // Glyphs sit on whole pixels of the box; a box on whole pixels keeps them sharp.
   const float left = std::round(rect.x);
   const float top = std::round(screenHeight - (rect.y + rect.height));
+  if (HasMeshEffect(label.Object())) {
+    DrawLabelWithEffects(list, label, layout, atlas, left, top, screenHeight);
+    return;
+  }
   for (const GlyphQuad& q : layout.quads) {
     if (q.page < 0 || q.page >= atlas.PageCount()) continue;
     const Texture2D page = Texture2D::Of(atlas.Page(q.page), atlas.PageVersion(q.page));
@@ -111,6 +163,7 @@ void UiRenderer::Draw(DrawList2D& list, float screenHeight) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Text* label = items[i].text;
     if (label == nullptr || !(label->colour.a > 0) || label->text.empty()) continue;
+    if (MaskedAway(items[i])) continue;
     TextStyle style;
     if (label->font) style.font = *label->font;
     style.language = language_;
@@ -156,9 +209,9 @@ void UiRenderer::Draw(DrawList2D& list, float screenHeight) {
       }
     }
     if (item.image != nullptr) {
-      DrawImage(list, *item.image, item.screenRect, screenHeight);
+      if (!MaskedAway(item)) DrawImage(list, *item.image, item.screenRect, screenHeight);
     } else if (layouts[i] != nullptr) {
-      DrawLabel(list, *layouts[i], text_.Atlas(), item.screenRect, screenHeight);
+      DrawLabel(list, *item.text, *layouts[i], text_.Atlas(), item.screenRect, screenHeight);
     }
   }
   if (clip) list.ClearClip();

@@ -1,6 +1,7 @@
 // Draws the user interface over the 3D frame: the user interface's draw list, in its order,
 // through the renderer's 2D pass. Images are their fill geometry over the sprite's picture;
-// texts are laid out by the text service and drawn from its glyph atlas; masks clip both.
+// texts are laid out by the text service and drawn from its glyph atlas; masks clip both, and
+// an element wholly outside its mask is skipped (not laid out, no glyphs rasterised).
 //
 // Three ways of counting meet here. The user interface counts screen pixels from the
 // bottom-left corner with y up, the 2D pass from the top-left corner with y down, and the text
@@ -12,6 +13,9 @@
 // on changes: the string, font, size, colour, alignment, wrap, line spacing, the size of its
 // rectangle, the language, or the glyph atlas's epoch. A rectangle that only moves moves the
 // kept quads.
+//
+// The mesh effects on an image's or a label's object (platform/ui/mesh_effect.h) change its
+// vertices each time they are built for a Draw.
 #pragma once
 
 #include <cstdint>

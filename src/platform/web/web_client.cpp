@@ -116,11 +116,9 @@ std::string EncodeForm(const Form& form) {
   return out;
 }
 
-WebClient::WebClient(WebSettings settings) : settings_(std::move(settings)) {
-  InitialiseCurlOnce();
-  multi_ = curl_multi_init();
-  if (multi_ == nullptr) Log::Error("web requests: libcurl could not start; every request fails");
-}
+// libcurl and its TLS library start with the first request, so that a game that never goes
+// online does not keep them (2 MB resident).
+WebClient::WebClient(WebSettings settings) : settings_(std::move(settings)) {}
 
 WebClient::~WebClient() {
   for (auto& transfer : transfers_) {
@@ -149,6 +147,11 @@ WebRequestRef WebClient::Start(std::string method, std::string url, std::string 
   transfer->url = std::move(url);
   transfer->body = std::move(body);
   transfer->reply.maxBytes = settings_.maxReplyBytes;
+  if (multi_ == nullptr) {
+    InitialiseCurlOnce();
+    multi_ = curl_multi_init();
+    if (multi_ == nullptr) Log::Error("web requests: libcurl could not start; this request fails");
+  }
   transfer->easy = multi_ != nullptr ? curl_easy_init() : nullptr;
   if (transfer->easy == nullptr) {
     request->Finish(WebErrorKind::network, "libcurl could not start a transfer", 0, {});

@@ -169,6 +169,16 @@ TEST(Synthesiser, LayersAddUpAndClipRatherThanWrapAround) {
   EXPECT_EQ(half[10], 16384);
 }
 
+TEST(Synthesiser, ReportsThePeakOfTheMixBeforeItIsHeldAtFullScale) {
+  const std::string loud = R"({"wave": "square", "pitch": 100, "duration": 0.2,
+      "envelope": {"attack": 0}})";
+  double peak = 0;
+  Synthesise(Recipe(R"({"volume": 0.8, "layers": [)" + loud + "," + loud + "]}"), "test", &peak);
+  EXPECT_NEAR(peak, 1.6, 1e-9);  // two full-scale layers at 0.8: over full scale, so clipped
+  Synthesise(Recipe(R"({"volume": 0.5, "layers": [)" + loud + "]}"), "test", &peak);
+  EXPECT_NEAR(peak, 0.5, 1e-9);
+}
+
 TEST(Synthesiser, EveryShippedRecipeLoadsAndSounds) {
   int checked = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kSoundsFolder)) {

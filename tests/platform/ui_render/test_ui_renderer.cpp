@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/render/draw_list_2d.h"
 #include "platform/ui/rect_mask.h"
@@ -214,6 +215,45 @@ TEST_F(UiRendererTest, LabelsKeptFromAnAtlasThatStartedOverAreLaidOutOnTheNewOne
     EXPECT_FALSE(layout->quads.empty()) << label->text;
   }
   EXPECT_TRUE(warnings.lines.empty()) << warnings.lines.front();
+}
+
+TEST_F(UiRendererTest, ElementsWhollyOutsideTheirMaskAreNeitherLaidOutNorDrawn) {
+  UiRenderScene scene(*text_);
+  SceneObject& mask = scene.Box("Mask", 0, 400, 480, 200);
+  mask.AddBehaviour<RectMask>();
+  struct Case {
+    const char* name;
+    float x, y;  // of the row's box, from the mask's bottom-left corner
+    float width, height;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"inside", 0, 50, 480, 40, true},
+      {"across the bottom edge", 0, -20, 480, 40, true},
+      {"within a row's height below", 0, -70, 480, 40, true},  // its text may spill up
+      {"far below", 0, -200, 480, 40, false},
+      {"far above", 0, 260, 480, 40, false},
+      {"far to the right", 1000, 50, 100, 40, false},
+      {"far below without a width", 0, -200, 0, 40, false},
+      {"far right without a width", 1000, 50, 0, 40, true},  // its text may spill any way
+      {"far below without a size", 0, -200, 0, 0, true},
+  };
+  std::vector<const Text*> labels;
+  for (const Case& c : cases) {
+    Text& label = scene.Box(c.name, c.x, c.y, c.width, c.height, &mask).AddBehaviour<Text>();
+    label.text = "Tram";
+    label.fontSize = 30;
+    labels.push_back(&label);
+  }
+  scene.AddImage(0, -200, 480, 40, kRed, &mask);  // far below: no quad
+  DrawList2D list = Drawn(scene);
+  std::size_t drawnLabels = 0;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    EXPECT_EQ(scene.renderer.LayoutOf(*labels[i]) != nullptr, cases[i].drawn) << cases[i].name;
+    drawnLabels += cases[i].drawn ? 1 : 0;
+  }
+  // Four glyphs of four corners for each drawn label, and nothing for the image.
+  EXPECT_EQ(list.Vertices().size(), drawnLabels * 4 * 4);
 }
 
 }  // namespace
