@@ -37,6 +37,8 @@ using namespace platform;
 
 namespace {
 
+// The board's own marks are Latin-1 («, »): a symbol the language's face lacks would open a
+// fallback face (a CJK one, some 3 MB) for one glyph.
 // The board's palette: a night-blue glass over the bright track, one warm accent.
 constexpr Colour kBar{0.07f, 0.11f, 0.18f, 0.92f};
 constexpr Colour kPanel{0.05f, 0.08f, 0.13f, 0.82f};
@@ -156,7 +158,7 @@ void GalleryController::ChangeAllLanguage() {
     SetTitleFont(t);
   }
   if (Text* t = soundsCaption.Get()) {
-    t->text = "<color=#f9a61f>♪</color> " + AllLanguages::Current(AllLanguages::menuActionSound());
+    t->text = AllLanguages::Current(AllLanguages::menuActionSound());
     SetTitleFont(t);
   }
   FillTables();
@@ -179,7 +181,7 @@ void GalleryController::ButtonPlaySoundClick(int index) {
   if (Text* t = nowPlaying.Get()) {
     char length[32];
     std::snprintf(length, sizeof length, "%.2f s", static_cast<double>(clip->Length()));
-    t->text = "<color=#f9a61f>▶</color> " + clip->name + "  " + length;
+    t->text = "<color=#f9a61f>»</color> " + clip->name + "  " + length;
     if (coin) {
       char pitch[32];
       std::snprintf(pitch, sizeof pitch, "  pitch %.2f", static_cast<double>(Modules::pitchCoin));
@@ -273,7 +275,7 @@ void GalleryController::FillTables() {
 void GalleryController::ButtonLongestClick() {
   Modules::PlayAudioClipFree(Modules::audioButton, false);
   showLongest_ = !showLongest_;
-  if (Text* t = longestLabel.Get()) t->text = showLongest_ ? "◀ current" : "longest ▶";
+  if (Text* t = longestLabel.Get()) t->text = showLongest_ ? "« current" : "longest »";
   FillTables();
 }
 
@@ -348,7 +350,7 @@ void BuildTables(World& world, SceneObject& canvas, GalleryController& gallery) 
   Inset(longestName, 0, 0, 0, 0);
   Text& longestText =
       Label(longestName, 11, kText, {HorizontalAlignment::center, VerticalAlignment::middle});
-  longestText.text = "longest ▶";
+  longestText.text = "longest »";
   gallery.longestLabel = BehaviourRef<Text>(longestText);
 
   SceneObject& viewport = world.CreateObject("Viewport", &panel);

@@ -1,4 +1,6 @@
 // tramvolta: the game's executable.
+#include <malloc.h>
+
 #include <csignal>
 #include <string>
 #include <vector>
@@ -44,6 +46,11 @@ void OnInterrupt(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Large buffers (the sound synthesiser's mixes, pictures) always get pages of their own and
+  // give them back when freed. glibc would otherwise raise this bound after the first large
+  // free and carve later ones from the heap, where a freed mix stays resident below the clips
+  // made after it.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   // Ctrl-C or a polite kill ends the loop after the frame, so the dump is still written.
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
