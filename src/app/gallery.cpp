@@ -403,8 +403,9 @@ void BuildSounds(World& world, SceneObject& canvas, GalleryController& gallery,
 
   const float cell = (kWidth - 16) / kSoundColumns;
   for (std::size_t i = 0; i < gallery.sounds.size(); ++i) {
+    const std::size_t rowIndex = i / kSoundColumns;  // whole rows, then the place in the row
     const float column = static_cast<float>(i % kSoundColumns);
-    const float row = static_cast<float>(i / kSoundColumns);
+    const float row = static_cast<float>(rowIndex);
     SceneObject& button = world.CreateObject("Sound", &panel);
     Place(button, {0, 1}, {8 + column * cell + 2, -28 - row * kSoundRow},
           {cell - 4, kSoundRow - 3});

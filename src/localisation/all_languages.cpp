@@ -109,7 +109,7 @@ std::filesystem::path AllLanguages::DefaultFolder() {
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) {
     for (std::filesystem::path at = exe.parent_path(); !at.empty(); at = at.parent_path()) {
-      const std::filesystem::path candidate = at / "assets" / "languages";
+      std::filesystem::path candidate = at / "assets" / "languages";
       if (std::filesystem::is_directory(candidate, error)) return candidate;
       if (at == at.root_path()) break;
     }

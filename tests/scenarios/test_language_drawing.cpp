@@ -10,15 +10,13 @@
 
 #include "localisation/all_languages.h"
 #include "localisation/language_resources.h"
-#include "platform/render/renderer.h"
-#include "platform/render/window.h"
+#include "platform/render/drawing_fixture.h"
 #include "platform/text/text_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/user_interface.h"
 #include "platform/ui_render/ui_renderer.h"
-#include "support/virtual_display.h"
 
 namespace tramvolta {
 namespace {
@@ -67,28 +65,23 @@ struct Rgb {
   int r = 0, g = 0, b = 0;
 };
 
-class LanguageDrawing : public ::testing::Test {
+// The shared window of the drawing tests, with an interface over it in the game's fonts.
+class LanguageDrawing : public DrawingTest {
  protected:
   static void SetUpTestSuite() {
-    display_ = new test_support::VirtualDisplay();
-    if (!display_->Ok()) return;
-    test_support::KeepGraphicsDriverLoaded();
-    window_ = Window::Create(WindowSettings{}, &error_).release();
-    if (window_ != nullptr) renderer_ = Renderer::Create(*window_, &error_).release();
+    DrawingTest::SetUpTestSuite();
     text_ = new TextSystem();
     FillLanguageResources(text_->Fonts());
   }
   static void TearDownTestSuite() {
     delete text_;
-    delete renderer_;
-    delete window_;
-    delete display_;
+    text_ = nullptr;
+    DrawingTest::TearDownTestSuite();
   }
   void SetUp() override {
-    if (!display_->Ok())
-      GTEST_SKIP() << "no X server for the drawing tests: " << display_->Problem();
-    ASSERT_NE(renderer_, nullptr) << error_;
-    canvas_ = &world_.CreateObject("Canvas");
+    DrawingTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    canvas_ = &world.CreateObject("Canvas");
     canvas_->AddBehaviour<Canvas>();
     canvas_->AddBehaviour<RectTransform>();
   }
@@ -96,7 +89,7 @@ class LanguageDrawing : public ::testing::Test {
   // A label of the language's note font with its box's bottom-left at (x, y).
   Text& Label(const std::string& string, int language, float x, float y, float width, float height,
               int size) {
-    SceneObject& box = world_.CreateObject("Label", canvas_);
+    SceneObject& box = world.CreateObject("Label", canvas_);
     RectTransform& rect = box.AddBehaviour<RectTransform>();
     rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0};
     rect.anchoredPosition = {x, y};
@@ -110,9 +103,8 @@ class LanguageDrawing : public ::testing::Test {
   Picture Draw(int language) {
     renderer_for_ui_ = std::make_unique<UiRenderer>(ui_, *text_);
     renderer_for_ui_->SetLanguage(std::string(AllLanguages::listLangTag[language]));
-    renderer_for_ui_->Draw(*renderer_);
-    renderer_->Draw(world_);
-    return renderer_->ReadFrame();
+    renderer_for_ui_->Draw(GetRenderer());
+    return DrawFrame();
   }
   const TextLayout* LayoutOf(const Text& label) { return renderer_for_ui_->LayoutOf(label); }
 
@@ -132,15 +124,10 @@ class LanguageDrawing : public ::testing::Test {
     return n > 0 ? sum / n : -1;
   }
 
-  World world_;
-  UserInterface ui_{world_, {480, 800}};
+  UserInterface ui_{world, {480, 800}};
   SceneObject* canvas_ = nullptr;
   std::unique_ptr<UiRenderer> renderer_for_ui_;
-  static inline test_support::VirtualDisplay* display_ = nullptr;
-  static inline Window* window_ = nullptr;
-  static inline Renderer* renderer_ = nullptr;
   static inline TextSystem* text_ = nullptr;
-  static inline std::string error_;
 };
 
 // The first and last letters of a text marked in red and blue.
@@ -182,7 +169,7 @@ TEST_F(LanguageDrawing, ArabicReadsFromTheRightWithItsLettersJoined) {
 TEST_F(LanguageDrawing, ChineseAndJapaneseBreakBetweenCharactersInsideTheirBox) {
   for (int language : {kJapanese, kChinese}) {
     SCOPED_TRACE(AllLanguages::listLangTag[language]);
-    world_.Destroy(*canvas_);
+    world.Destroy(*canvas_);
     SetUp();
     Text& label =
         Label(AllLanguages::menuNoteMissions()[language], language, 40, 300, 240, 400, 24);
