@@ -22,7 +22,10 @@ using ResourceRef = std::shared_ptr<const T>;
 struct Picture : Resource {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> rgba;  // width × height × 4 bytes
+  std::vector<std::uint8_t> rgba;  // width × height × channels bytes
+  // 4 for RGBA; 1 for a coverage mask (the glyph atlas's grey pages), drawn as white with
+  // the byte as its alpha.
+  int channels = 4;
 };
 
 // A region of a picture, in pixels from its top-left corner.

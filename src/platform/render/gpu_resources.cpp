@@ -36,10 +36,25 @@ GLuint CompileStage(GLenum stage, const std::string& source, std::string* error)
   return 0;
 }
 
-void UploadPixels(GLuint texture, int width, int height, const std::uint8_t* pixels) {
+// `channels` is 4 for RGBA or 1 for a coverage mask. A mask is kept as GL_R8, a quarter of
+// RGBA, and swizzled to read as white with the byte as alpha, so that every shader samples
+// both alike.
+void UploadPixels(GLuint texture, int width, int height, const std::uint8_t* pixels,
+                  int channels = 4) {
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  const bool mask = channels == 1;
+  const GLint swizzle[4] = {mask ? GL_ONE : GL_RED, mask ? GL_ONE : GL_GREEN,
+                            mask ? GL_ONE : GL_BLUE, mask ? GL_RED : GL_ALPHA};
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+  if (mask) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  }
 }
 
 GLuint NewTexture() {
@@ -240,7 +255,8 @@ GLuint TextureCache::Get(const Picture* picture, std::uint64_t version,
       entry.owned && (entry.owner.expired() || (owner != nullptr && entry.owner.lock() != *owner));
   bool changed = entry.texture == 0 || reborn || entry.version != version ||
                  entry.width != picture->width || entry.height != picture->height ||
-                 entry.pixels != picture->rgba.data() || entry.bytes != picture->rgba.size();
+                 entry.pixels != picture->rgba.data() || entry.bytes != picture->rgba.size() ||
+                 entry.channels != picture->channels;
   if (!changed) return entry.bad ? white_ : entry.texture;
 
   entry.version = version;
@@ -248,22 +264,28 @@ GLuint TextureCache::Get(const Picture* picture, std::uint64_t version,
   entry.height = picture->height;
   entry.pixels = picture->rgba.data();
   entry.bytes = picture->rgba.size();
+  entry.channels = picture->channels;
   entry.owned = owner != nullptr && *owner != nullptr;
   entry.owner = entry.owned ? std::weak_ptr<const Picture>(*owner) : std::weak_ptr<const Picture>();
+  const bool knownChannels = picture->channels == 1 || picture->channels == 4;
   const std::size_t expected = static_cast<std::size_t>(std::max(picture->width, 0)) *
-                               static_cast<std::size_t>(std::max(picture->height, 0)) * 4;
+                               static_cast<std::size_t>(std::max(picture->height, 0)) *
+                               static_cast<std::size_t>(std::max(picture->channels, 0));
   GLint largest = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-  entry.bad = picture->width <= 0 || picture->height <= 0 || picture->rgba.size() != expected ||
-              picture->width > largest || picture->height > largest;
+  entry.bad = picture->width <= 0 || picture->height <= 0 || !knownChannels ||
+              picture->rgba.size() != expected || picture->width > largest ||
+              picture->height > largest;
   if (entry.bad) {
     Log::Warning("picture \"" + picture->name + "\" is not drawn: it is " +
                  std::to_string(picture->width) + " × " + std::to_string(picture->height) +
-                 " pixels with " + std::to_string(picture->rgba.size()) + " bytes");
+                 " pixels of " + std::to_string(picture->channels) + " channels with " +
+                 std::to_string(picture->rgba.size()) + " bytes");
     return white_;
   }
   if (entry.texture == 0) entry.texture = NewTexture();
-  UploadPixels(entry.texture, picture->width, picture->height, picture->rgba.data());
+  UploadPixels(entry.texture, picture->width, picture->height, picture->rgba.data(),
+               picture->channels);
   return entry.texture;
 }
 

@@ -89,6 +89,7 @@ class TextureCache {
     int height = 0;
     const std::uint8_t* pixels = nullptr;
     std::size_t bytes = 0;
+    int channels = 4;
     std::uint64_t version = 0;
     bool owned = false;
     std::weak_ptr<const Picture> owner;

@@ -24,16 +24,25 @@ GlyphAtlas::GlyphAtlas(GlyphAtlasSettings settings) : settings_(settings) {
   pages_.reserve(static_cast<std::size_t>(settings_.maxPages));
 }
 
-std::optional<AtlasRegion> GlyphAtlas::Allocate(int width, int height) {
+std::optional<AtlasRegion> GlyphAtlas::Allocate(int width, int height, AtlasPixels kind) {
   if (width <= 0 || height <= 0) return std::nullopt;
   if (width + 2 * kPadding > settings_.pageSize || height + 2 * kPadding > settings_.pageSize) {
     return std::nullopt;
   }
+  const int channels = kind == AtlasPixels::colour ? 4 : 1;
   for (int i = 0; i < PageCount(); ++i) {
+    if (pages_[i].picture.channels != channels) continue;
     if (auto region = AllocateOn(i, width, height)) return region;
   }
+  // A page left empty by Clear may change kind, so that a cleared atlas is not held to the
+  // mix of kinds it had before.
+  for (int i = 0; i < PageCount(); ++i) {
+    if (!pages_[i].shelves.empty()) continue;
+    SetKind(pages_[i], kind);
+    return AllocateOn(i, width, height);
+  }
   if (PageCount() >= settings_.maxPages) return std::nullopt;
-  AddPage();
+  AddPage(kind);
   return AllocateOn(PageCount() - 1, width, height);
 }
 
@@ -60,16 +69,28 @@ std::optional<AtlasRegion> GlyphAtlas::AllocateOn(int pageIndex, int width, int 
   return region;
 }
 
-void GlyphAtlas::AddPage() {
+void GlyphAtlas::AddPage(AtlasPixels kind) {
   PageState page;
   page.picture.name = "text-atlas-" + std::to_string(pages_.size());
   page.picture.width = settings_.pageSize;
   page.picture.height = settings_.pageSize;
-  page.picture.rgba.assign(static_cast<std::size_t>(settings_.pageSize) * settings_.pageSize * 4,
-                           0);
+  page.picture.channels = 0;  // so that SetKind fills it
+  SetKind(page, kind);
   page.bottom = kPadding;
-  page.version = ++version_;
   pages_.push_back(std::move(page));
+}
+
+void GlyphAtlas::SetKind(PageState& page, AtlasPixels kind) {
+  const int channels = kind == AtlasPixels::colour ? 4 : 1;
+  if (page.picture.channels == channels) return;
+  page.picture.channels = channels;
+  // A fresh buffer rather than a resize: a page going from colour to coverage gives back
+  // three quarters of its memory.
+  std::vector<std::uint8_t>(static_cast<std::size_t>(settings_.pageSize) * settings_.pageSize *
+                                static_cast<std::size_t>(channels),
+                            0)
+      .swap(page.picture.rgba);
+  page.version = ++version_;
 }
 
 void GlyphAtlas::Write(const AtlasRegion& region, const std::uint8_t* rgba, int stride) {
@@ -80,11 +101,17 @@ void GlyphAtlas::Write(const AtlasRegion& region, const std::uint8_t* rgba, int 
       region.y + region.height > size) {
     return;
   }
+  const auto channels = static_cast<std::size_t>(page.picture.channels);
   for (int row = 0; row < region.height; ++row) {
-    std::uint8_t* target =
-        page.picture.rgba.data() + (static_cast<std::size_t>(region.y + row) * size + region.x) * 4;
-    std::memcpy(target, rgba + static_cast<std::size_t>(row) * stride,
-                static_cast<std::size_t>(region.width) * 4);
+    std::uint8_t* target = page.picture.rgba.data() +
+                           (static_cast<std::size_t>(region.y + row) * size + region.x) * channels;
+    const std::uint8_t* source = rgba + static_cast<std::size_t>(row) * stride;
+    if (channels == 4) {
+      std::memcpy(target, source, static_cast<std::size_t>(region.width) * 4);
+    } else {
+      for (int x = 0; x < region.width; ++x)
+        target[x] = source[static_cast<std::size_t>(x) * 4 + 3];
+    }
   }
   page.version = ++version_;
 }

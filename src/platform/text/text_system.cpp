@@ -503,12 +503,13 @@ CachedGlyph TextSystem::Impl::GlyphFor(int face, std::uint32_t glyph, int pixelS
   CachedGlyph entry;
   const std::optional<GlyphBitmap> bitmap = faces[face]->Rasterise(glyph, pixelSize);
   if (bitmap && bitmap->width > 0) {
-    std::optional<AtlasRegion> region = atlas.Allocate(bitmap->width, bitmap->height);
+    const AtlasPixels kind = bitmap->colour ? AtlasPixels::colour : AtlasPixels::coverage;
+    std::optional<AtlasRegion> region = atlas.Allocate(bitmap->width, bitmap->height, kind);
     if (!region) {
       // Every page is full: start over. The layout being made notices the new epoch.
       atlas.Clear();
       glyphs.clear();
-      region = atlas.Allocate(bitmap->width, bitmap->height);
+      region = atlas.Allocate(bitmap->width, bitmap->height, kind);
     }
     if (region) {
       atlas.Write(*region, bitmap->rgba.data(), bitmap->width * 4);

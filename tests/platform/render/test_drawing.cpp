@@ -336,6 +336,39 @@ TEST_F(DrawingTest, TheTwoDimensionalPassDrawsPicturesInScreenPixels) {
   EXPECT_TRUE(Shows(PixelAt(frame, 170, 170), kClear)) << PixelAt(frame, 170, 170);
 }
 
+TEST_F(DrawingTest, ACoverageMaskTakesTheQuadsColourAndAnRgbaPictureKeepsItsOwn) {
+  AddCamera({0, 0, -10});
+  // One byte a pixel, as the glyph atlas keeps plain glyphs: full coverage, then none.
+  Picture mask;
+  mask.name = "mask";
+  mask.width = 2;
+  mask.height = 1;
+  mask.channels = 1;
+  mask.rgba = {255, 0};
+  Picture red;
+  red.name = "red";
+  red.width = 1;
+  red.height = 1;
+  red.rgba = {255, 0, 0, 255};
+  const Rectangle whole{0, 0, 1, 1};
+
+  GetRenderer().DrawQuad2D({100, 100, 200, 100}, whole, Texture2D::Of(mask), kGreen);
+  GetRenderer().DrawQuad2D({100, 300, 100, 100}, whole, Texture2D::Of(red), {1, 1, 1, 1});
+  Picture frame = DrawFrame();
+  EXPECT_TRUE(Shows(PixelAt(frame, 140, 150), kGreen)) << PixelAt(frame, 140, 150);
+  EXPECT_TRUE(Shows(PixelAt(frame, 260, 150), kClear))
+      << "no coverage: " << PixelAt(frame, 260, 150);
+  EXPECT_TRUE(Shows(PixelAt(frame, 150, 350), kRed)) << PixelAt(frame, 150, 350);
+
+  // The same picture turned into RGBA shows its colours, not a mask of its red channel.
+  mask.channels = 4;
+  mask.rgba = {0, 0, 255, 255, 0, 0, 255, 255};
+  GetRenderer().DrawQuad2D({100, 100, 200, 100}, whole, Texture2D::Of(mask, 1), {1, 1, 1, 1});
+  frame = DrawFrame();
+  EXPECT_TRUE(Shows(PixelAt(frame, 140, 150), kBlue)) << PixelAt(frame, 140, 150);
+  EXPECT_TRUE(Shows(PixelAt(frame, 260, 150), kBlue)) << PixelAt(frame, 260, 150);
+}
+
 TEST_F(DrawingTest, ABadMeshIsLeftOutWithAWarning) {
   test_support::WarningCapture warnings;
   AddCamera({0, 0, -10});

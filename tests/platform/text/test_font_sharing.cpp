@@ -40,8 +40,9 @@ std::vector<std::uint8_t> Pixels(const TextSystem& text, const TextLayout& layou
     const Picture& page = text.Atlas().Page(quad.page);
     for (int y = static_cast<int>(quad.v0 * size); y < static_cast<int>(quad.v1 * size); ++y) {
       for (int x = static_cast<int>(quad.u0 * size); x < static_cast<int>(quad.u1 * size); ++x) {
-        const std::size_t at = (static_cast<std::size_t>(y) * page.width + x) * 4;
-        out.insert(out.end(), page.rgba.begin() + at, page.rgba.begin() + at + 4);
+        const auto channels = static_cast<std::size_t>(page.channels);
+        const std::size_t at = (static_cast<std::size_t>(y) * page.width + x) * channels;
+        out.insert(out.end(), page.rgba.begin() + at, page.rgba.begin() + at + channels);
       }
     }
   }

@@ -392,24 +392,24 @@ TEST_F(TextLayoutTest, EmojiComeFromTheColourFontAndAreMarkedAsColour) {
   EXPECT_EQ(colourGlyphs, 3) << "a flag and a keycap are one glyph each";
   text_test::ExpectAllInked(text, layout);
 
-  // The emoji keeps its colours; a plain glyph is white with coverage in alpha.
-  const Picture& page = text.Atlas().Page(layout.quads.back().page);
+  // The emoji keep their colours on RGBA pages; plain glyphs are coverage alone, on one-byte
+  // pages of their own.
   bool coloured = false;
-  bool plainIsWhite = true;
   for (const GlyphQuad& quad : layout.quads) {
+    const Picture& page = text.Atlas().Page(quad.page);
+    ASSERT_EQ(page.channels, quad.colourGlyph ? 4 : 1) << "byte " << quad.sourceOffset;
+    ASSERT_EQ(page.rgba.size(), static_cast<std::size_t>(page.width) * page.height * page.channels);
+    if (!quad.colourGlyph) continue;
     const int size = text.Atlas().PageSize();
     for (int y = static_cast<int>(quad.v0 * size); y < static_cast<int>(quad.v1 * size); ++y) {
       for (int x = static_cast<int>(quad.u0 * size); x < static_cast<int>(quad.u1 * size); ++x) {
         const std::uint8_t* p = &page.rgba[(static_cast<std::size_t>(y) * size + x) * 4];
         if (p[3] == 0) continue;
-        if (quad.colourGlyph) coloured = coloured || p[0] != p[1] || p[1] != p[2];
-        if (!quad.colourGlyph)
-          plainIsWhite = plainIsWhite && p[0] == 255 && p[1] == 255 && p[2] == 255;
+        coloured = coloured || p[0] != p[1] || p[1] != p[2];
       }
     }
   }
   EXPECT_TRUE(coloured);
-  EXPECT_TRUE(plainIsWhite);
 }
 
 TEST_F(TextLayoutTest, CharactersTheLabelFontLacksComeFromTheNextFontThatHasThem) {

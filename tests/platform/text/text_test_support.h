@@ -45,6 +45,13 @@ inline bool FamilyInstalled(std::string_view family) {
     into = *found;                                                                            \
   } while (false)
 
+// The alpha of a page's pixel, of either kind of page.
+inline std::uint8_t AlphaAt(const Picture& page, int x, int y) {
+  const auto at = static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width) +
+                  static_cast<std::size_t>(x);
+  return page.channels == 1 ? page.rgba[at] : page.rgba[at * 4 + 3];
+}
+
 // Pixels under the quad that are not fully transparent.
 inline int InkedPixels(const GlyphAtlas& atlas, const GlyphQuad& quad) {
   const Picture& page = atlas.Page(quad.page);
@@ -52,7 +59,7 @@ inline int InkedPixels(const GlyphAtlas& atlas, const GlyphQuad& quad) {
   int inked = 0;
   for (int y = static_cast<int>(quad.v0 * size); y < static_cast<int>(quad.v1 * size); ++y) {
     for (int x = static_cast<int>(quad.u0 * size); x < static_cast<int>(quad.u1 * size); ++x) {
-      if (page.rgba[(static_cast<std::size_t>(y) * page.width + x) * 4 + 3] > 0) ++inked;
+      if (AlphaAt(page, x, y) > 0) ++inked;
     }
   }
   return inked;

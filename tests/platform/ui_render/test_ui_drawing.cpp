@@ -1,6 +1,7 @@
 // The interface drawn over the frame under Mesa's software renderer on a private X server: a
-// label in each of the game's languages, Arabic right to left on screen, pictures upright, a
-// radial fill, masks, and the curved world under it all.
+// label in each of the game's languages, Arabic right to left on screen, tinted letters beside
+// an emoji in its own colours, pictures upright, a radial fill, masks, and the curved world
+// under it all.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -151,6 +152,27 @@ TEST_F(UiDrawingTest, AnArabicLabelsFirstLetterIsDrawnRightOfItsLast) {
   ASSERT_GT(first.count, 50);
   ASSERT_GT(last.count, 50);
   EXPECT_GT(first.MeanX(), last.MeanX() + 40);
+}
+
+TEST_F(UiDrawingTest, PlainGlyphsTakeTheLabelsColourAndAnEmojiKeepsItsOwn) {
+  UiRenderScene scene(TextService());
+  // Rows 200 to 400 from the top: the letters on the left half, the rocket on the right.
+  auto& label = scene.AddLabel("WW\U0001F680", 40, 400, 400, 200, 120);
+  label.font = FontFor("en");
+  label.colour = {0, 0, 1, 1};
+  const Picture frame = Draw(scene);
+  const TextLayout* layout = scene.renderer.LayoutOf(label);
+  ASSERT_NE(layout, nullptr);
+  bool hasEmoji = false;
+  for (const GlyphQuad& quad : layout->quads)
+    hasEmoji = hasEmoji || quad.colourGlyph;
+  if (!hasEmoji) GTEST_SKIP() << "no colour emoji font is installed";
+  const Ink blue = InkOf(frame, [](const Rgb& p) { return IsMostly(p, 'b'); });
+  // The rocket's red and orange parts: tinting it with the label's blue would leave none.
+  const Ink warm = InkOf(frame, [](const Rgb& p) { return p.r > 150 && p.b < 110; });
+  EXPECT_GT(blue.count, 200);
+  EXPECT_GT(warm.count, 50);
+  EXPECT_GT(warm.MeanX(), blue.MeanX()) << "the warm ink is the rocket's, right of the letters";
 }
 
 TEST_F(UiDrawingTest, APictureShowsUprightAndARadialFillSweepsFromItsOrigin) {
