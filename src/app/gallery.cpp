@@ -381,8 +381,8 @@ void BuildTables(World& world, SceneObject& canvas, GalleryController& gallery) 
 }
 
 void BuildSounds(World& world, SceneObject& canvas, GalleryController& gallery,
-                 const content::GameContent& content) {
-  ResourceLibrary& library = const_cast<content::GameContent&>(content).Resources();
+                 content::GameContent& content) {
+  const ResourceLibrary& library = content.Resources();
   for (const std::string& name : library.Names(std::type_index(typeid(AudioClip)))) {
     if (auto clip = library.Find<AudioClip>(name)) gallery.sounds.push_back(clip);
   }
@@ -430,15 +430,7 @@ void BuildSounds(World& world, SceneObject& canvas, GalleryController& gallery,
 GalleryController* BuildGallery(World& world, content::GameContent& content, TextSystem& text,
                                 std::string* error) {
   // The main camera carries the controller: the language list refreshes the page there.
-  Camera* camera = nullptr;
-  for (const ObjectHandle& handle : world.Roots()) {
-    SceneObject* object = handle.Get();
-    if (object == nullptr) continue;
-    if (auto* found = object->GetBehaviour<Camera>(); found != nullptr && found->isMainCamera) {
-      camera = found;
-      break;
-    }
-  }
+  Camera* camera = MainCamera(world);
   if (camera == nullptr) {
     *error = "the gallery needs the viewer's main camera";
     return nullptr;

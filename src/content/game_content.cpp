@@ -1,4 +1,5 @@
 #include "content/game_content.h"
+#include "platform/core/file_util.h"
 
 #include "content/behaviour_registry.h"
 
@@ -288,15 +289,7 @@ void LoadAssetResources(const std::filesystem::path& assetsDir, ResourceLibrary&
 }
 
 std::filesystem::path DefaultAssetsDir() {
-  std::error_code error;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    for (const auto& candidate :
-         {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"}) {
-      if (std::filesystem::is_directory(candidate, error)) return candidate;
-    }
-  }
-  return "assets";
+  return FindDataFolderNearExecutable("assets");
 }
 
 // ---------------------------------------------------------------- GameContent

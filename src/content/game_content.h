@@ -27,8 +27,8 @@ void DefineResourceKinds(platform::ResourceLibrary& library);
 void LoadAssetResources(const std::filesystem::path& assetsDir, platform::ResourceLibrary& library,
                         std::vector<std::string>& problems);
 
-// The game's data folder: "assets" beside the executable, or the one above it (the source
-// tree's, for a build folder inside it).
+// The game's data folder: "assets" beside the executable, or in the nearest folder above it
+// (the source tree's, for a build folder inside it).
 std::filesystem::path DefaultAssetsDir();
 
 // The factory, the resources and the loader for one world and one data folder.

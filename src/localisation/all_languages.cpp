@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "localisation/language_tables.h"
+#include "platform/core/file_util.h"
 #include "platform/core/json_reader.h"
 #include "platform/core/log.h"
 #include "state/modules.h"
@@ -105,16 +106,7 @@ bool AllLanguages::Loaded() {
 }
 
 std::filesystem::path AllLanguages::DefaultFolder() {
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    for (std::filesystem::path at = exe.parent_path(); !at.empty(); at = at.parent_path()) {
-      std::filesystem::path candidate = at / "assets" / "languages";
-      if (std::filesystem::is_directory(candidate, error)) return candidate;
-      if (at == at.root_path()) break;
-    }
-  }
-  return std::filesystem::path("assets") / "languages";
+  return platform::FindDataFolderNearExecutable("assets") / "languages";
 }
 
 }  // namespace tramvolta

@@ -82,9 +82,9 @@ class AllLanguages {
   // they stay: a later call changes nothing and reports nothing. Safe from any thread.
   static std::string Load(const std::filesystem::path& languagesDir);
   static bool Loaded();
-  // Where the first touch of a table reads the files when Load was not called: the
-  // "assets/languages" folder beside the executable, or in the nearest folder above it
-  // that has one. A broken install found this way is logged and ends the program.
+  // Where the first touch of a table reads the files when Load was not called: "languages"
+  // in the game's data folder (the "assets" beside the executable or in the nearest folder
+  // above it). A broken install found this way is logged and ends the program.
   static std::filesystem::path DefaultFolder();
 };
 

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "platform/core/file_util.h"
 #include "platform/core/json_reader.h"
 
 namespace tramvolta {
@@ -33,45 +33,6 @@ struct FileTexts {
   std::array<std::optional<std::string>, kTextTables.size()> texts;
   std::array<std::vector<std::optional<std::string>>, kListTables.size()> lists;
 };
-
-struct Position {
-  std::size_t line = 1;
-  std::size_t column = 1;
-};
-
-Position PositionOf(std::string_view text, std::size_t offset) {
-  Position at;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++at.line;
-      at.column = 1;
-    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      ++at.column;
-    }
-  }
-  return at;
-}
-
-std::string LineAndColumn(const Position& at) {
-  return "line " + std::to_string(at.line) + ", column " + std::to_string(at.column);
-}
-
-// The byte offset of a line and column (columns counted in characters, from 1).
-std::size_t OffsetOf(std::string_view text, std::size_t line, std::size_t column) {
-  Position at;
-  std::size_t offset = 0;
-  for (; offset < text.size(); ++offset) {
-    if (at.line == line && at.column >= column) break;
-    if (text[offset] == '\n') {
-      if (at.line == line) break;
-      ++at.line;
-      at.column = 1;
-    } else if ((static_cast<unsigned char>(text[offset]) & 0xC0) != 0x80) {
-      ++at.column;
-    }
-  }
-  return offset;
-}
 
 // The last table name written as a key ("name" and its colon) before `offset`: where a fault
 // in the JSON follows, for a translator looking for it.
@@ -241,7 +202,7 @@ void ReadFile(const std::filesystem::path& file, const FileTexts* english, FileT
   if (bytesReplaced) {
     // Checked on with each malformed byte replaced, so that every entry holding one is named
     // and the rest of the file is still checked.
-    found.Report(LineAndColumn(PositionOf(*text, *bad)),
+    found.Report(platform::LineAndColumn(*text, *bad + 1),
                  "expected UTF-8 text, found a malformed byte");
     *text = ReplaceMalformedBytes(std::move(*text));
   }
@@ -249,17 +210,11 @@ void ReadFile(const std::filesystem::path& file, const FileTexts* english, FileT
   JsonProblems syntax(file.string());
   if (!document.Parse(*text, syntax)) {
     keep(found);
+    // A fault of the JSON itself: the entry it follows helps a translator find it.
+    std::optional<std::string_view> key;
+    if (auto at = document.SyntaxFault()) key = KeyBefore(*text, *at);
     for (std::string line : syntax.Messages()) {
-      // A fault of the JSON itself: the entry it follows helps a translator find it.
-      const std::size_t at = line.find(": line ");
-      const std::size_t comma = line.find(", column ", at);
-      if (at != std::string::npos && comma != std::string::npos) {
-        const std::size_t lineNumber = std::strtoul(line.c_str() + at + 7, nullptr, 10);
-        const std::size_t column = std::strtoul(line.c_str() + comma + 9, nullptr, 10);
-        if (auto key = KeyBefore(*text, OffsetOf(*text, lineNumber, column))) {
-          line += " (after the entry " + std::string(*key) + ")";
-        }
-      }
+      if (key) line += " (after the entry " + std::string(*key) + ")";
       problems.push_back(std::move(line));
     }
     return;

@@ -123,8 +123,8 @@ void MessageListLanguage::ChangeLanguage(int indexLang) {
   // language as it opens. A view that is not there is simply skipped.
   if (SceneObject* box = settingBox.Get()) box->SendMessage("StartShowMessage");
   if (SceneObject* box = pauseBox.Get()) box->SendMessage("UpdateLanguages");
-  if (platform::Camera* camera = platform::MainCamera(GetWorld())) {
-    camera->Object().SendMessage("ChangeAllLanguage");
+  if (SceneObject* page = platform::MainCameraObject(GetWorld())) {
+    page->SendMessage("ChangeAllLanguage");
   }
   Close();
 }

@@ -203,4 +203,17 @@ std::string LineAndColumn(std::string_view text, std::size_t byte) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+std::filesystem::path FindDataFolderNearExecutable(std::string_view name) {
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    for (std::filesystem::path at = exe.parent_path(); !at.empty(); at = at.parent_path()) {
+      std::filesystem::path candidate = at / name;
+      if (std::filesystem::is_directory(candidate, error)) return candidate;
+      if (at == at.root_path()) break;
+    }
+  }
+  return std::filesystem::path(name);
+}
+
 }  // namespace tramvolta::platform

@@ -29,6 +29,11 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view tex
 std::optional<std::string> ReadSmallFile(const std::filesystem::path& file, std::size_t maxBytes,
                                          std::string* error);
 
+// The game's data folder: the folder `name` ("assets") beside the running executable or in the
+// nearest folder above it (the source tree's, for a build folder inside it); `name` itself,
+// relative to the working folder, when there is none.
+std::filesystem::path FindDataFolderNearExecutable(std::string_view name);
+
 // "line L, column C" (both from 1) of the character at `byte` (from 1, as JSON readers count) in
 // `text`, for messages about a file's syntax.
 std::string LineAndColumn(std::string_view text, std::size_t byte);

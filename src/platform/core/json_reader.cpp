@@ -391,7 +391,9 @@ std::optional<std::size_t> FirstBadUtf8(std::string_view text) {
 
 bool JsonDocument::Parse(std::string_view text, JsonProblems& problems) {
   root_.reset();
+  syntaxFault_.reset();
   if (auto bad = FirstBadUtf8(text)) {
+    syntaxFault_ = *bad;
     problems.Report(LineAndColumn(text, *bad + 1), "expected UTF-8 text, found a malformed byte");
     return false;
   }
@@ -465,6 +467,7 @@ bool JsonDocument::Parse(std::string_view text, JsonProblems& problems) {
     if (!duplicates.empty()) return false;
     root_ = std::move(root);
   } catch (const Json::parse_error& e) {
+    syntaxFault_ = e.byte > 0 ? e.byte - 1 : 0;
     problems.Report(LineAndColumn(text, e.byte), "expected valid JSON");
     return false;
   } catch (const Json::exception&) {
@@ -472,6 +475,7 @@ bool JsonDocument::Parse(std::string_view text, JsonProblems& problems) {
     // that builds nothing finds it.
     FaultPlace place;
     Json::sax_parse(text.begin(), text.end(), &place);
+    syntaxFault_ = place.at > 0 ? place.at - 1 : 0;
     problems.Report(LineAndColumn(text, place.at), "expected valid JSON with numbers in range");
     return false;
   }

@@ -170,9 +170,13 @@ class JsonDocument {
   bool Parse(std::string_view text, JsonProblems& problems);
   bool Load(const std::filesystem::path& file, std::size_t maxBytes, JsonProblems& problems);
   JsonValue Root(JsonProblems& problems) const;
+  // Where the last Parse found the text not to be JSON (a malformed byte, a syntax fault, a
+  // number out of range), as a byte offset from 0; none when it read or failed otherwise.
+  std::optional<std::size_t> SyntaxFault() const { return syntaxFault_; }
 
  private:
   std::unique_ptr<nlohmann::json> root_;
+  std::optional<std::size_t> syntaxFault_;
 };
 
 // Text from a file, quoted for a message: cut short, control characters made visible.

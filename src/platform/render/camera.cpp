@@ -40,7 +40,28 @@ Camera* FindMain(const SceneObject& object) {
   }
   return nullptr;
 }
+
+SceneObject* FindTagged(SceneObject& object, std::string_view tag) {
+  if (!object.ActiveInHierarchy()) return nullptr;
+  if (object.CompareTag(tag)) return &object;
+  for (const ObjectHandle& child : object.Children()) {
+    if (SceneObject* c = child.Get()) {
+      if (SceneObject* found = FindTagged(*c, tag)) return found;
+    }
+  }
+  return nullptr;
+}
 }  // namespace
+
+SceneObject* MainCameraObject(const World& world) {
+  for (const ObjectHandle& root : world.Roots()) {
+    if (SceneObject* r = root.Get()) {
+      if (SceneObject* found = FindTagged(*r, kMainCameraTag)) return found;
+    }
+  }
+  Camera* camera = MainCamera(world);
+  return camera != nullptr ? &camera->Object() : nullptr;
+}
 
 Camera* MainCamera(const World& world) {
   for (const ObjectHandle& root : world.Roots()) {

@@ -4,6 +4,8 @@
 // into the window or into its render target.
 #pragma once
 
+#include <string_view>
+
 #include "platform/core/math.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/material.h"
@@ -71,5 +73,11 @@ class Camera final : public BehaviourOf<Camera>, public RenderComponent {
 
 // The first active and enabled camera marked as the main one; null when there is none.
 Camera* MainCamera(const World& world);
+
+// The tag of the main camera's object in scene files.
+inline constexpr std::string_view kMainCameraTag = "MainCamera";
+// The main camera's object, which game code sends its page-wide messages to: the first active
+// object tagged kMainCameraTag, else the object of MainCamera; null when there is neither.
+SceneObject* MainCameraObject(const World& world);
 
 }  // namespace tramvolta::platform

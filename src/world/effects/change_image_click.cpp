@@ -9,33 +9,6 @@
 
 namespace tramvolta {
 
-namespace {
-
-platform::SceneObject* FindTagged(platform::SceneObject& object, std::string_view tag) {
-  if (!object.ActiveInHierarchy()) return nullptr;
-  if (object.CompareTag(tag)) return &object;
-  for (const platform::ObjectHandle& child : object.Children()) {
-    if (platform::SceneObject* c = child.Get()) {
-      if (platform::SceneObject* found = FindTagged(*c, tag)) return found;
-    }
-  }
-  return nullptr;
-}
-
-// The active object tagged as the main camera; else the camera marked as the main one.
-platform::SceneObject* MainCameraObject(const platform::World& world) {
-  for (const platform::ObjectHandle& root : world.Roots()) {
-    if (platform::SceneObject* r = root.Get()) {
-      if (platform::SceneObject* found = FindTagged(*r, ChangeImageClick::kMainCameraTag))
-        return found;
-    }
-  }
-  platform::Camera* camera = platform::MainCamera(world);
-  return camera != nullptr ? &camera->Object() : nullptr;
-}
-
-}  // namespace
-
 void ChangeImageClick::DeclareFields(platform::FieldsOf<ChangeImageClick>& f) {
   f.Add("codeObject", &ChangeImageClick::codeObject);
   f.Add("spriteFrontButton", &ChangeImageClick::spriteFrontButton);
@@ -51,7 +24,7 @@ void ChangeImageClick::DeclareRoutines(platform::RoutinesOf<ChangeImageClick>& r
 }
 
 void ChangeImageClick::ButtonClick(const std::string& nameFunction) {
-  if (platform::SceneObject* camera = MainCameraObject(GetWorld()))
+  if (platform::SceneObject* camera = platform::MainCameraObject(GetWorld()))
     camera->SendMessage(nameFunction, codeObject);
   OpenImageFront();
 }

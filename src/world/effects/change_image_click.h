@@ -14,8 +14,6 @@ namespace tramvolta {
 
 class ChangeImageClick final : public platform::BehaviourOf<ChangeImageClick> {
  public:
-  // The tag of the object whose behaviours handle the entries' clicks.
-  static constexpr std::string_view kMainCameraTag = "MainCamera";
   // The preview's layer while highlighted, and while not (a layer no page camera draws).
   static constexpr std::string_view kLayerShown = "Default";
   static constexpr std::string_view kLayerHidden = "ZNV-Night";

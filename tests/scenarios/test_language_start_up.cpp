@@ -8,8 +8,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "localisation/all_languages.h"
-#include "localisation/language_folders.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 
