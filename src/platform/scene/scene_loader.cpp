@@ -265,7 +265,7 @@ class SceneBuild final : public FieldContext {
   SceneObject* BuildObject(const JsonValue& value, SceneObject* parent) {
     JsonObject object = value.Object();
     if (!object.Valid()) return nullptr;
-    if (object.Has("template")) return BuildCopy(object, parent);
+    if (object.Has("template")) return BuildCopy(value, object, parent);
 
     std::string name = ReadName(object.Get("name")).value_or("?");
     SceneObject* made;
@@ -296,13 +296,21 @@ class SceneBuild final : public FieldContext {
       if (int layer = LayerNamed(v); layer >= 0) o.SetLayer(layer);
     }
     ReadTransform(object, o);
+    ReadBehavioursAndChildren(value, object, o, false);
+    return &o;
+  }
 
+  // An object's behaviours and children. On a template's copy, a behaviour of a type its root
+  // already carries takes the file's fields on top of the template's (a placement's own
+  // chance, say), and any other is added; children are added beside the template's.
+  void ReadBehavioursAndChildren(const JsonValue& value, JsonObject& object, SceneObject& o,
+                                 bool onCopy) {
     if (JsonValue v = object.Get("behaviours"); v.Present()) {
       if (auto list = v.Elements()) {
         std::vector<std::string> places =
             SiblingPlaces(value.Place() + "/behaviours", TypesOf(*list));
         for (std::size_t i = 0; i < list->size(); ++i)
-          BuildBehaviour((*list)[i].Renamed(places[i]), o);
+          BuildBehaviour((*list)[i].Renamed(places[i]), o, onCopy);
       }
     }
     if (JsonValue v = object.Get("children"); v.Present()) {
@@ -312,7 +320,6 @@ class SceneBuild final : public FieldContext {
           BuildObject((*list)[i].Renamed(places[i]), &o);
       }
     }
-    return &o;
   }
 
   void ReadTransform(JsonObject& object, SceneObject& o) {
@@ -341,7 +348,7 @@ class SceneBuild final : public FieldContext {
 
   // A copy of a template, with its own name, active flag and placement when the file gives
   // them.
-  SceneObject* BuildCopy(JsonObject& object, SceneObject* parent) {
+  SceneObject* BuildCopy(const JsonValue& value, JsonObject& object, SceneObject* parent) {
     JsonValue templateValue = object.Get("template");
     if (templateFile_ && parent == nullptr) {
       templateValue.Fail("an object of its own at a template's root, not a copy");
@@ -375,10 +382,20 @@ class SceneBuild final : public FieldContext {
       copy->SetActive(active);
     }
     ReadTransform(object, *copy);
+    ReadBehavioursAndChildren(value, object, *copy, true);
     return copy;
   }
 
-  void BuildBehaviour(const JsonValue& value, SceneObject& o) {
+  // The first behaviour on the object whose registered type name is `type`.
+  Behaviour* FindBehaviourNamed(SceneObject& o, std::string_view type) const {
+    for (const auto& b : o.Behaviours()) {
+      const Behaviour& behaviour = *b;
+      if (loader_.factory_.NameOf(typeid(behaviour)) == type) return b.get();
+    }
+    return nullptr;
+  }
+
+  void BuildBehaviour(const JsonValue& value, SceneObject& o, bool onCopy) {
     JsonObject object = value.Object();
     if (!object.Valid()) return;
     JsonValue typeValue = object.Get("type");
@@ -393,7 +410,8 @@ class SceneBuild final : public FieldContext {
         object.Allow(key);
       return;
     }
-    Behaviour& behaviour = (*maker)(o);
+    Behaviour* existing = onCopy ? FindBehaviourNamed(o, *type) : nullptr;
+    Behaviour& behaviour = existing != nullptr ? *existing : (*maker)(o);
     if (JsonValue v = object.Get("enabled"); v.Present()) {
       if (auto b = v.Bool()) behaviour.SetEnabled(*b);
     }

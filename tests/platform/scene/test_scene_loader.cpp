@@ -156,6 +156,38 @@ TEST_F(SceneLoaderTest, ReferencesInsideATemplateCopyPointIntoTheCopy) {
   EXPECT_EQ(world.Roots().size(), 2u);
 }
 
+TEST_F(SceneLoaderTest, ACopyTakesItsPlacementsOwnFieldsBehavioursAndChildren) {
+  WriteTemplate("Coin", R"({"objects": [{"name": "Coin", "children": [{"name": "Mesh"}],
+    "behaviours": [{"type": "Gadget", "count": 3, "speed": 2, "target": "Coin/Mesh"}]}]})");
+  SceneLoadResult result = loader.ParseScene(R"({"objects": [
+    {"name": "Row", "children": [
+      {"name": "Other"},
+      {"template": "Coin", "name": "Rare",
+       "behaviours": [{"type": "Gadget", "count": 7, "targets": ["Row/Other"]},
+                      {"type": "Label", "text": "added"}],
+       "children": [{"name": "Sparkle"}]},
+      {"template": "Coin", "name": "Plain"}]}]})",
+                                             "row.json");
+  ASSERT_TRUE(result.Ok()) << result.Text();
+  SceneObject& row = *result.roots[0].Get();
+  SceneObject& rare = *row.FindChild("Rare");
+  SceneObject& plain = *row.FindChild("Plain");
+  // One behaviour of the type, with the placement's fields over the template's.
+  ASSERT_EQ(rare.Behaviours().size(), 2u);
+  const Gadget& g = *rare.GetBehaviour<Gadget>();
+  EXPECT_EQ(g.count, 7);
+  EXPECT_EQ(g.speed, 2.0f);
+  EXPECT_EQ(g.target.Get(), rare.FindChild("Mesh"));
+  ASSERT_EQ(g.targets.size(), 1u);
+  EXPECT_EQ(g.targets[0].Get(), row.FindChild("Other"));
+  EXPECT_EQ(rare.GetBehaviour<Label>()->text, "added");
+  EXPECT_NE(rare.FindChild("Sparkle"), nullptr);
+  // The other copy and the template are untouched.
+  EXPECT_EQ(plain.GetBehaviour<Gadget>()->count, 3);
+  EXPECT_EQ(plain.GetBehaviour<Label>(), nullptr);
+  EXPECT_EQ(plain.FindChild("Sparkle"), nullptr);
+}
+
 struct BadFile {
   const char* what;
   const char* text;
