@@ -5,7 +5,7 @@
 #
 #   bash bench/measure_window_memory.sh [--binary PATH] [--seconds S] [--detail] [-- GAME OPTIONS]
 #
-# Default: build/tramvolta, 6 seconds, the window's gallery on a fresh data folder. --detail
+# Default: build/tramvolta --gallery, 6 seconds, on a fresh data folder. --detail
 # also lists the mappings holding the most resident memory.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -48,7 +48,7 @@ for _ in $(seq 50); do
 done
 [ -e "/tmp/.X11-unix/X$display" ] || { echo "measure_window_memory: Xvfb did not start" >&2; exit 1; }
 
-DISPLAY=":$display" LIBGL_ALWAYS_SOFTWARE=1 "$binary" --data-dir "$work/data" --run-for "$seconds" \
+DISPLAY=":$display" LIBGL_ALWAYS_SOFTWARE=1 "$binary" --data-dir "$work/data" --run-for "$seconds" --gallery \
   "$@" >"$work/game.log" 2>&1 &
 game_pid=$!
 

@@ -130,6 +130,11 @@ const OptionRow kOptions[] = {
        o.screenshots.push_back({v.substr(0, at), *seconds});
        return true;
      }},
+    {{"--gallery", "",
+      "the developer's gallery (every text table, every sound) over the\n"
+      "main scene; needs the window",
+      false},
+     [](Options& o, const std::string&, std::string*) { return o.gallery = true; }},
     {{"--help", "", "this text", false},
      [](Options& o, const std::string&, std::string*) {
        o.command = Command::help;
@@ -201,6 +206,9 @@ class Parser {
     // Headless nothing is drawn, so there would be no picture to write.
     if (options_.headless && !options_.screenshots.empty()) {
       return Fail("--screenshot needs the window and cannot be used with --headless");
+    }
+    if (options_.headless && options_.gallery) {
+      return Fail("--gallery needs the window and cannot be used with --headless");
     }
     if (options_.protectedValue && options_.integerValue) {
       return Fail("--protected and --int cannot be used together");

@@ -27,6 +27,7 @@ struct Screenshot {
 struct Options {
   Command command = Command::play;
   bool headless = false;
+  bool gallery = false;  // the developer's gallery over the main scene
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::uint64_t> seed;
   float frameDeltaTime = 1.0f / 60.0f;

@@ -1,4 +1,4 @@
-// The gallery's board: built in code over the viewer's track, with the language list box
+// The gallery's board: built in code over the main scene's camera, with the language list box
 // copied from its template.
 #include "app/gallery.h"
 
@@ -26,7 +26,6 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 #include "state/modules.h"
-#include "world/effects/curved_controller.h"
 #include "world/effects/effect_up_score.h"
 #include "world/effects/gradient.h"
 #include "world/effects/rotate_effects.h"
@@ -75,15 +74,6 @@ RectTransform& Inset(SceneObject& object, float left, float bottom, float right,
   rect.sizeDelta = {-(left + right), -(bottom + top)};
   rect.anchoredPosition = {(left - right) / 2, (bottom - top) / 2};
   return rect;
-}
-
-SceneObject* FindRoot(World& world, std::string_view name) {
-  for (const ObjectHandle& handle : world.Roots()) {
-    if (SceneObject* object = handle.Get(); object != nullptr && object->Name() == name) {
-      return object;
-    }
-  }
-  return nullptr;
 }
 
 Text& Label(SceneObject& object, float size, Colour colour, Alignment alignment) {
@@ -432,25 +422,16 @@ GalleryController* BuildGallery(World& world, content::GameContent& content, Tex
   // The main camera carries the controller: the language list refreshes the page there.
   Camera* camera = MainCamera(world);
   if (camera == nullptr) {
-    *error = "the gallery needs the viewer's main camera";
+    *error = "the gallery needs the main scene's main camera";
     return nullptr;
   }
   SceneObject& eye = camera->Object();
-  if (camera->sky) {
+  // The main scene turns its own sky and drifts its own bending; a camera without them gets
+  // the gallery's.
+  if (camera->sky && eye.GetBehaviour<RotateSkyBox>() == nullptr) {
     RotateSkyBox& sky = eye.AddBehaviour<RotateSkyBox>();
     sky.myMatSky = camera->sky;
     sky.speed = 2;
-  }
-  if (SceneObject* curve = FindRoot(world, "ViewerCurvedWorld")) {
-    CurvedController& bending = curve->AddBehaviour<CurvedController>();
-    bending.minXBend = -1.2f;
-    bending.maxXBend = 1.2f;
-    bending.minYBend = -0.9f;
-    bending.maxYBend = 0.2f;
-    bending.minXBias = bending.minYBias = 4;
-    bending.maxXBias = bending.maxYBias = 14;
-    bending.speedXBend = bending.speedYBend = {-0.01f, 0.01f};
-    bending.speedXBias = bending.speedYBias = {-0.05f, 0.05f};
   }
   // The bending drifts only during a run, and the gallery plays one.
   Modules::statusGame = StatusGame::play;
@@ -477,8 +458,11 @@ GalleryController* BuildGallery(World& world, content::GameContent& content, Tex
   listBox.SetActive(false);
   gallery.listLanguageBox = listBox.Handle();
 
-  SceneObject& sources = world.CreateObject("OneShotSounds");
-  Modules::CreateAudioSourcePool(sources, 8);
+  // The loading scene made the pool of one-shot sources; a gallery built without it makes one.
+  if (Modules::audioSource.empty()) {
+    SceneObject& sources = world.CreateObject("OneShotSounds");
+    Modules::CreateAudioSourcePool(sources, 8);
+  }
   return &gallery;
 }
 

@@ -1,8 +1,7 @@
-// The gallery: what the window shows over the viewer's track until the game's own scenes
-// exist. A bar with the title and the language button (which opens the language list box), a
-// counting score, every text table in the current language, and a board of every sound of the
-// game, each played by a click or by the key shown beside its name. The world under it bends
-// and its sky turns as they will in a run.
+// The gallery: a developer's page drawn over the main scene (--gallery). A bar with the title and
+// the language button (which opens the language list box), a counting score, every text table in
+// the current language, and a board of every sound of the game, each played by a click or by the
+// key shown beside its name. The world under it bends and its sky turns as they will in a run.
 #pragma once
 
 #include <string>
@@ -74,9 +73,9 @@ class GalleryController final : public platform::BehaviourOf<GalleryController> 
   bool showLongest_ = false;
 };
 
-// Builds the gallery over the viewer. Its fonts and row heights come from `text`; the
-// language list box is a copy of the shipped template. Null, with the reason in `error`,
-// when a shipped file it needs is broken.
+// Builds the gallery over the main scene (its main camera carries the controller). Its fonts and
+// row heights come from `text`; the language list box is a copy of the shipped template. Null, with
+// the reason in `error`, when a shipped file it needs is broken.
 GalleryController* BuildGallery(platform::World& world, content::GameContent& content,
                                 platform::TextSystem& text, std::string* error);
 

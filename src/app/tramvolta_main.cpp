@@ -16,7 +16,6 @@
 #include "app/prefs_command.h"
 #include "app/registry_dump.h"
 #include "app/session.h"
-#include "app/viewer.h"
 #include "app/window_play.h"
 #include "content/game_content.h"
 #include "content/sound_clips.h"
@@ -35,13 +34,14 @@
 #include "platform/store/sqlite_preference_store.h"
 #include "platform/ui/user_interface.h"
 #include "platform/web/web_client.h"
-#include "state/load_data_game.h"
 
 namespace tramvolta::app {
 
 namespace {
 constexpr const char* kStoreFileName = "prefs.sqlite3";
 constexpr const char* kLogFileName = "tramvolta.log";
+constexpr std::string_view kFirstScene = "Splash";
+constexpr std::string_view kMainScene = "MainGame";
 }  // namespace
 
 // Sends the debug log to a file in the data folder, and warnings and errors to standard
@@ -220,41 +220,50 @@ int Play(const Options& options, const volatile std::sig_atomic_t* interrupted) 
     return 1;
   }
 
-  // The loading scene: counting the launch and loading the save record happen as it is made.
-  platform::SceneObject& loading = session->world.CreateObject("LoadDataGame");
-  loading.AddBehaviour<LoadDataGame>();
-
   platform::MainLoop loop(session->world);
   std::string dataFault;
-  session->world.SetSceneBuilder(
-      [&loop, &dataFault,
-       build =
-           platform::SceneFileBuilder(gameContent.Loader(), gameContent.AssetsDir() / "scenes")](
-          platform::World& world, std::string_view name, std::string* error) {
-        if (build(world, name, error)) return true;
-        dataFault = error != nullptr ? *error : "the scene \"" + std::string(name) + "\" is broken";
+  // The developer's gallery is drawn over the main scene as soon as that opens.
+  platform::BehaviourRef<GalleryController> gallery;
+  const bool withGallery = options.gallery && window != nullptr;
+  auto buildScene = [&loop, &dataFault, &gallery, &gameContent, &window, withGallery,
+                     build = platform::SceneFileBuilder(gameContent.Loader(),
+                                                        gameContent.AssetsDir() / "scenes")](
+                        platform::World& world, std::string_view name, std::string* error) {
+    if (!build(world, name, error)) {
+      dataFault = error != nullptr ? *error : "the scene \"" + std::string(name) + "\" is broken";
+      loop.RequestStop();
+      return false;
+    }
+    // The start-up's measure reads when each scene opened, on the game clock and the log's.
+    platform::Log::Debug("scene " + std::string(name) + " opened at game time " +
+                         std::to_string(world.GetTime().unscaledTime) + " s");
+    if (withGallery && name == kMainScene) {
+      std::string galleryFault;
+      GalleryController* built = BuildGallery(world, gameContent, window->Text(), &galleryFault);
+      if (built != nullptr) {
+        gallery = platform::BehaviourRef<GalleryController>(*built);
+      } else {
+        dataFault = galleryFault;
         loop.RequestStop();
-        return false;
-      });
+      }
+    }
+    return true;
+  };
+  session->world.SetSceneBuilder(buildScene);
+
   platform::LoopSettings settings;
   settings.runFor = options.runFor;
+  platform::ServiceLink fontsLink;
   if (window != nullptr) {
     window->Connect(*session->ui);
-    // Until the game's own scenes exist, the window shows the viewer and over it the gallery.
-    FillLanguageResources(window->Fonts());
-    BuildViewer(session->world);
-    std::string galleryFault;
-    GalleryController* gallery =
-        BuildGallery(session->world, gameContent, window->Text(), &galleryFault);
-    if (gallery == nullptr) {
-      std::fprintf(stderr, "tramvolta: %s\n", galleryFault.c_str());
-      return 1;
-    }
-    window->SetKeyListener(
-        [handle = platform::BehaviourRef<GalleryController>(*gallery)](char key) {
-          GalleryController* g = handle.Get();
-          return g != nullptr && g->KeyTyped(key);
-        });
+    // The loading scene finds the installed faces here for each language's labels.
+    fontsLink = session->world.Provide(window->Fonts());
+    session->device->SetDisplayApplier(
+        [&window](const platform::DisplayRequests& requests) { window->ApplyDisplay(requests); });
+    window->SetKeyListener([&gallery](char key) {
+      GalleryController* shown = gallery.Get();
+      return shown != nullptr && shown->KeyTyped(key);
+    });
     window->ScheduleScreenshots(options.screenshots);
     // The window's events join the input phase, beside the web replies.
     loop.AddInputSource("window", [&loop, &window] { window->Input(loop); });
@@ -265,12 +274,22 @@ int Play(const Options& options, const volatile std::sig_atomic_t* interrupted) 
     // Without an end, a headless game keeps a real player's pace instead of spinning a core.
     settings.paceToRealTime = !options.runFor.has_value();
   }
+
+  // The first scene is there before the first frame, so that even a run of no time at all has
+  // it; the splash then opens the loading scene, and that the main one.
+  std::string splashFault;
+  if (!buildScene(session->world, kFirstScene, &splashFault)) {
+    std::fprintf(stderr, "tramvolta: %s\n", dataFault.c_str());
+    return 1;
+  }
   const long frames = loop.Run(settings, interrupted);
   if (window != nullptr) {
     const double seconds = session->world.GetTime().unscaledTime;
     platform::Log::Debug("drawn: " + std::to_string(frames) + " frames in " +
                          std::to_string(seconds) + " s");
     window->ReportMissedScreenshots(session->world.GetTime().time);
+    session->device->SetDisplayApplier({});
+    fontsLink = {};
     window.reset();  // the window closes as the game ends; the state is written after
   }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "app/game_icon.h"
 #include "localisation/all_languages.h"
 #include "platform/core/log.h"
 #include "platform/core/main_loop.h"
@@ -21,6 +22,21 @@
 namespace tramvolta::app {
 
 namespace {
+
+// The size the window's icon is drawn at; the desktop scales it for its title bars.
+constexpr int kWindowIconSize = 64;
+
+void SetIcon(SDL_Window* window) {
+  platform::Picture icon = DrawGameIcon(kWindowIconSize);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) {
+    platform::Log::Warning(std::string("no window icon: ") + SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window, surface);  // SDL keeps its own copy
+  SDL_FreeSurface(surface);
+}
 
 // The clock adds up float frame times; a screenshot asked for at a whole frame's time must
 // not slip to the frame after.
@@ -41,7 +57,20 @@ std::unique_ptr<GameWindow> GameWindow::Open(std::string* error) {
   window->renderer_ = platform::Renderer::Create(*window->window_, error);
   if (window->renderer_ == nullptr) return nullptr;
   window->text_ = std::make_unique<platform::TextSystem>();
+  SetIcon(window->window_->Native());
   return window;
+}
+
+void GameWindow::ApplyDisplay(const platform::DisplayRequests& requests) {
+  if (requests.screenSleep == platform::ScreenSleep::never) {
+    SDL_DisableScreenSaver();
+  } else {
+    SDL_EnableScreenSaver();
+  }
+  // A driver that refuses says so itself, and the setting stays as it was.
+  if (requests.verticalSync != window_->VerticalSync())
+    window_->SetVerticalSync(requests.verticalSync);
+  window_->SetTargetFrameRate(requests.targetFrameRate);
 }
 
 GameWindow::~GameWindow() = default;

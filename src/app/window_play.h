@@ -1,6 +1,7 @@
 // The play command's window: the SDL window and its renderer, the user interface drawn over
 // the world, the window's events turned into the user interface's input, F11 for fullscreen,
-// and the screenshots asked for on the command line. The main loop calls Input and Draw as its
+// the screenshots asked for on the command line, the game's icon and the display requests
+// (screen sleep, frame pacing). The main loop calls Input and Draw as its
 // input and drawing steps.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "platform/device/device.h"
 
 namespace tramvolta::platform {
 class FontDiscovery;
@@ -41,6 +43,8 @@ class GameWindow {
   // Letters and digits typed in the window go to `typed` first; what it takes (returns true
   // for) goes no further, the rest reaches the interface's input as before.
   void SetKeyListener(std::function<bool(char)> typed) { typed_ = std::move(typed); }
+  // How the screen sleeps and how the frames are paced, as the game asks.
+  void ApplyDisplay(const platform::DisplayRequests& requests);
   // Writes each as a PNG in the first drawn frame whose game time reaches its time.
   void ScheduleScreenshots(std::vector<Screenshot> screenshots);
 

@@ -11,5 +11,7 @@ void RegisterInterfaceBehaviours(platform::BehaviourFactory& factory);
 void RegisterEffectsBehaviours(platform::BehaviourFactory& factory);
 void RegisterRunnerBehaviours(platform::BehaviourFactory& factory);
 void RegisterLocalisationBehaviours(platform::BehaviourFactory& factory);
+void RegisterTrackBehaviours(platform::BehaviourFactory& factory);
+void RegisterStateBehaviours(platform::BehaviourFactory& factory);
 
 }  // namespace tramvolta::content

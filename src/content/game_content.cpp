@@ -2,6 +2,7 @@
 #include "platform/core/file_util.h"
 
 #include "content/behaviour_registry.h"
+#include "content/showroom.h"
 
 #include <unistd.h>
 #include <algorithm>
@@ -246,6 +247,9 @@ void RegisterBehaviours(BehaviourFactory& factory) {
   RegisterEffectsBehaviours(factory);
   RegisterRunnerBehaviours(factory);
   RegisterLocalisationBehaviours(factory);
+  RegisterTrackBehaviours(factory);
+  RegisterStateBehaviours(factory);
+  factory.Register<Showroom>("Showroom");
 }
 
 void DefineResourceKinds(ResourceLibrary& library) {

@@ -2,6 +2,9 @@
 // scene files may name: message-box and bonus-text sounds, the debug label, power-up model
 // set-ups, timer panels and the hoverboard and model dressing.
 #include "content/behaviour_registry.h"
+#include "pages/skis_controller.h"
+#include "runner/enemy_controller.h"
+#include "runner/hero_controller.h"
 #include "runner/hoverboard_presentation.h"
 #include "runner/model_presentation.h"
 #include "runner/panel_show_use_item.h"
@@ -14,6 +17,7 @@
 namespace tramvolta::content {
 
 void RegisterRunnerBehaviours(platform::BehaviourFactory& f) {
+  f.Register<HeroController>("HeroController");
   f.Register<DeactiveMessageBox>("DeactiveMessageBox");
   f.Register<PlayAudioOnEnable>("PlayAudioOnEnable");
   f.Register<DebugController>("DebugController");
@@ -25,6 +29,8 @@ void RegisterRunnerBehaviours(platform::BehaviourFactory& f) {
   f.Register<ChangeMeshHoverboard>("ChangeMeshHoverboard");
   f.Register<AddChangeMesh>("AddChangeMesh");
   f.Register<CallAniRandom>("CallAniRandom");
+  f.Register<EnemyController>("EnemyController");
+  f.Register<SkisController>("SkisController");
 }
 
 }  // namespace tramvolta::content

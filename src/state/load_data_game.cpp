@@ -1,8 +1,10 @@
 // Start-up: the launch counter, the first cooldown dates and the save record.
 #include "state/load_data_game.h"
 
+#include "platform/core/log.h"
 #include "platform/core/services.h"
 #include "platform/core/world.h"
+#include "platform/device/device.h"
 #include "platform/store/preference_store.h"
 #include "state/modules.h"
 
@@ -13,8 +15,19 @@ constexpr std::string_view kUseGameKey = "SaveTotalUseGame";
 }  // namespace
 
 void LoadDataGame::OnCreated() {
-  // Screen sleep is not set here: the device layer has no such setting yet, and while the
-  // window is open SDL keeps the screen awake, so it does not yet follow the system's setting.
+  const platform::ServiceSet& services = platform::Services::Current();
+  if (services.store == nullptr || services.device == nullptr) {
+    // A tool's or a test's bare world reads the scene without the game's process around it.
+    platform::Log::Warning(
+        "LoadDataGame: no preference store or device here; the launch is "
+        "not counted and nothing is loaded");
+    return;
+  }
+  // Kept awake, then at once handed back to the system's own idle setting: a player who
+  // leaves the game idle gets the screen their system would give them.
+  platform::Device& device = *services.device;
+  device.SetScreenSleep(platform::ScreenSleep::never);
+  device.SetScreenSleep(platform::ScreenSleep::followSystem);
   GetWorld().SetTimeScale(1);
 
   platform::PreferenceStore& store = platform::Services::Store();

@@ -15,6 +15,10 @@ class LoadDataGame final : public platform::BehaviourOf<LoadDataGame> {
   // The holder of the loaded resource lists, handed to the registry.
   platform::ObjectHandle listResources;
 
+  static void DeclareFields(platform::FieldsOf<LoadDataGame>& f) {
+    f.Add("listResources", &LoadDataGame::listResources);
+  }
+
   void OnCreated() override;
 };
 

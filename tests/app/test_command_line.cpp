@@ -54,6 +54,11 @@ TEST(CommandLine, TakesSeveralScreenshotsInTheOrderGiven) {
   EXPECT_TRUE(Parsed({}).screenshots.empty());
 }
 
+TEST(CommandLine, TheGalleryIsAskedForByItsOption) {
+  EXPECT_TRUE(Parsed({"--gallery", "--run-for", "3"}).gallery);
+  EXPECT_FALSE(Parsed({}).gallery);
+}
+
 TEST(CommandLine, ReadsThePrefsCommandsWithOptionsAnywhere) {
   Options set = Parsed({"prefs", "--data-dir", "d", "set", "SaveCoin", "-5", "--int"});
   EXPECT_EQ(set.command, Command::prefsSet);
@@ -93,6 +98,7 @@ TEST(CommandLine, RefusalsNameTheOption) {
       {{"--screenshot"}, "--screenshot needs a value"},
       {{"--headless", "--screenshot", "a.png@1"}, "cannot be used with --headless"},
       {{"--screenshot", "a.png@1", "--headless"}, "cannot be used with --headless"},
+      {{"--headless", "--gallery"}, "--gallery needs the window"},
       {{"--frame-dt", "1e-45"}, "--frame-dt: \"1e-45\" is not a frame time from 0.0001 s"},
       {{"--frame-dt", "0.00009"}, "--frame-dt"},
       {{"--data-dir", "--headless"}, "--data-dir needs a value, not the option --headless"},

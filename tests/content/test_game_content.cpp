@@ -13,6 +13,7 @@
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "world/item_information.h"
 
 namespace tramvolta::content {
 namespace {
@@ -100,7 +101,7 @@ TEST(GameContentTest, ExampleSceneBuildsTheTrackPiece) {
     SceneObject& coin = *coins->Child(i);
     EXPECT_TRUE(coin.CompareTag("Coin"));
     EXPECT_TRUE(coin.GetBehaviour<SphereCollider>()->isTrigger);
-    EXPECT_TRUE(coin.GetBehaviour<ClipPlayer>()->IsPlaying("CoinSpin"));
+    EXPECT_EQ(coin.GetBehaviour<ItemInformation>()->meshShow.Get(), coin.FindChild("Model"));
     EXPECT_NE(coin.FindChild("Model")->GetBehaviour<MeshRenderer>(), nullptr);
   }
   EXPECT_EQ(coins->Child(2)->LocalPosition().z, 8.0f);

@@ -1,6 +1,6 @@
-// The gallery the window shows over the viewer, built headless in the game's own session: a
-// row for every text table in the current language, a button for every sound, and the
-// language list box whose choice relabels the gallery and is kept for the next start.
+// The developer's gallery (--gallery) over the main scene, built headless in the game's own
+// session: a row for every text table in the current language, a button for every sound, and
+// the language list box whose choice relabels the gallery and is kept for the next start.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +9,6 @@
 
 #include "app/gallery.h"
 #include "app/session.h"
-#include "app/viewer.h"
 #include "content/game_content.h"
 #include "content/sound_clips.h"
 #include "localisation/all_languages.h"
@@ -17,6 +16,7 @@
 #include "localisation/language_resources.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/store/preference_store.h"
 #include "platform/text/text_system.h"
 #include "platform/ui/button.h"
@@ -48,8 +48,10 @@ struct GalleryStart {
     EXPECT_EQ(AllLanguages::Load(content->AssetsDir() / "languages"), "");
     Modules::LoadDataSave();
     FillLanguageResources(text.Fonts());
-    app::BuildViewer(session->world);
     std::string error;
+    EXPECT_TRUE(platform::SceneFileBuilder(content->Loader(), content->AssetsDir() / "scenes")(
+        session->world, "MainGame", &error))
+        << error;
     gallery = app::BuildGallery(session->world, *content, text, &error);
     EXPECT_NE(gallery, nullptr) << error;
     if (gallery != nullptr) Run(0.5f);

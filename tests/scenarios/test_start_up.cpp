@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,10 @@ using nlohmann::json;
 using test_support::RunTramvolta;
 using test_support::TempDir;
 
+// Game seconds that take a start past the title into the loading scene, which counts the
+// launch and loads the save as it opens.
+constexpr const char* kIntoLoading = "1.5";
+
 class StartUp : public ::testing::Test {
  protected:
   // The options every story pins, so that a run is the same run every time.
@@ -30,7 +35,7 @@ class StartUp : public ::testing::Test {
   }
 
   json Launch(std::vector<std::string> more = {}) {
-    more.insert(more.end(), {"--run-for", "0.5", "--dump", "-"});
+    more.insert(more.end(), {"--run-for", kIntoLoading, "--dump", "-"});
     auto result = RunTramvolta(Pinned(more));
     EXPECT_EQ(result.exitCode, 0) << result.err;
     return json::parse(result.out);
@@ -63,6 +68,60 @@ TEST_F(StartUp, FirstLaunchGivesTheStartingTotals) {
   EXPECT_EQ(dump["mainCharacter"], nullptr);
   EXPECT_EQ(dump["timeUseSkis"], json({{"x", 10}, {"y", 12}}));
   EXPECT_EQ(dump["speedGame"], 0.78);
+}
+
+// The names of the world's top objects in a dump.
+std::vector<std::string> Roots(const json& dump) {
+  std::vector<std::string> names;
+  for (const json& object : dump["scene"])
+    names.push_back(object["name"]);
+  return names;
+}
+
+bool Has(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST_F(StartUp, OpensTheTitleThenTheLoadingSceneThenTheMainScene) {
+  struct Stage {
+    const char* runFor;
+    const char* present;  // a top object of the scene open then
+    const char* absent;   // one of the scene before or after it
+  };
+  // Title 1 s; loading: 1 s wait, 36 segments a physics step each, 1.2 s closing.
+  const Stage stages[] = {
+      {"0", "SplashManager", "LoadController"},   {"0.9", "SplashManager", "LoadController"},
+      {"1.5", "LoadController", "SplashManager"}, {"3.5", "LoadController", "Main Camera"},
+      {"6", "Main Camera", "LoadController"},
+  };
+  for (const Stage& stage : stages) {
+    SCOPED_TRACE(stage.runFor);
+    auto result = RunTramvolta(Pinned({"--run-for", stage.runFor, "--dump", "-"}));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> roots = Roots(json::parse(result.out));
+    EXPECT_TRUE(Has(roots, stage.present));
+    EXPECT_FALSE(Has(roots, stage.absent));
+  }
+
+  auto whole = RunTramvolta(Pinned({"--run-for", "6", "--dump", "-"}));
+  ASSERT_EQ(whole.exitCode, 0) << whole.err;
+  json dump = json::parse(whole.out);
+  // What the loading scene registered outlives it, with the main scene's backdrop.
+  for (const char* kept : {"ResourcesGame", "ListCharacterUse", "PoolTerrains", "PoolOthers"})
+    EXPECT_TRUE(Has(Roots(dump), kept)) << kept;
+  EXPECT_EQ(dump["poolTerrains"], "PoolTerrains");
+  EXPECT_EQ(dump["poolOthers"], "PoolOthers");
+  EXPECT_EQ(dump["listResources"], "ResourcesGame");
+  EXPECT_EQ(dump["panelFakeCity"], "FakeCity");
+  for (const json& object : dump["scene"]) {
+    if (object["name"] != "ListCharacterUse") continue;
+    const json& lists = object["behaviours"][0]["fields"];
+    EXPECT_EQ(dump["listHeroUse"], lists["listHeroUse"]);
+    EXPECT_EQ(dump["listSkisUse"], lists["listSkisUse"]);
+  }
+  EXPECT_EQ(dump["listHeroUse"].size(), 7u);
+  EXPECT_EQ(dump["audioSource"].size(), 8u);
+  EXPECT_EQ(dump["audioButton"], "audioButton");
 }
 
 TEST_F(StartUp, ALanguageTheGameDoesNotSpeakFallsBackToEnglish) {
@@ -115,7 +174,7 @@ TEST_F(StartUp, PrefsCommandsShowAndChangeTheStore) {
 TEST_F(StartUp, TheSameSeedGivesTheSameRun) {
   TempDir other;
   json first = Launch();
-  auto args = Pinned({"--run-for", "0.5", "--dump", "-"});
+  auto args = Pinned({"--run-for", kIntoLoading, "--dump", "-"});
   args[2] = other.path().string();
   auto second = RunTramvolta(args);
   ASSERT_EQ(second.exitCode, 0);
@@ -142,7 +201,7 @@ TEST_F(StartUp, ACorruptStoreIsMovedAsideAndTheGameStartsFresh) {
 TEST_F(StartUp, ProtectedValuesSavedUnderAnotherIdentifierAreCountedOnce) {
   Prefs({"set", "SaveCoin", "120", "--protected"});
   Prefs({"set", "SaveKey", "4", "--protected"});
-  auto result = RunTramvolta(Pinned({"--device-id", "OtherDevice1", "--run-for", "0"}));
+  auto result = RunTramvolta(Pinned({"--device-id", "OtherDevice1", "--run-for", kIntoLoading}));
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.err.find("2 saved values do not verify"), std::string::npos) << result.err;
 }
@@ -150,7 +209,7 @@ TEST_F(StartUp, ProtectedValuesSavedUnderAnotherIdentifierAreCountedOnce) {
 // The day of the last launch is read after the other records, and counts all the same.
 TEST_F(StartUp, AnUnverifiedLastDayIsCountedToo) {
   Prefs({"set", "SaveOldDay", "22;12;2026", "--protected"});
-  auto result = RunTramvolta(Pinned({"--device-id", "OtherDevice1", "--run-for", "0"}));
+  auto result = RunTramvolta(Pinned({"--device-id", "OtherDevice1", "--run-for", kIntoLoading}));
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.err.find("1 saved values do not verify"), std::string::npos) << result.err;
 }
@@ -184,14 +243,16 @@ TEST_F(StartUp, PrefsSaysWhenAChangeIsNotSavedOrCouldNeverBeRead) {
 }
 
 TEST_F(StartUp, DumpGoesToAFile) {
-  auto result = RunTramvolta(Pinned({"--run-for", "0", "--dump", (data / "state.json").string()}));
+  auto result =
+      RunTramvolta(Pinned({"--run-for", kIntoLoading, "--dump", (data / "state.json").string()}));
   ASSERT_EQ(result.exitCode, 0) << result.err;
   std::ifstream file(data / "state.json");
   EXPECT_EQ(json::parse(file)["totalUseGame"], 1);
 }
 
 TEST_F(StartUp, WithoutAnEndItRunsUntilInterruptedAndStillDumps) {
-  auto result = RunTramvolta(Pinned({"--dump", "-"}), {}, {SIGINT, 500});
+  // Interrupted in the loading scene, after the launch was counted.
+  auto result = RunTramvolta(Pinned({"--dump", "-"}), {}, {SIGINT, 2500});
   EXPECT_TRUE(result.runningWhenInterrupted);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(json::parse(result.out)["totalUseGame"], 1);

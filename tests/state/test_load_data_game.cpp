@@ -1,6 +1,8 @@
 // The start-up behaviour: the launch counter, the first cooldown dates and the load.
 #include "state/load_data_game.h"
 
+#include <vector>
+
 #include "state/state_test.h"
 
 namespace tramvolta {
@@ -52,6 +54,17 @@ TEST_F(LoadDataGameTest, LaterLaunchesCountUpToTheCapAndKeepTheCooldowns) {
     EXPECT_FALSE(store.HasKey("GetSkisYear")) << before;
     EXPECT_FALSE(store.HasKey("GetKeyYear")) << before;
   }
+}
+
+TEST_F(LoadDataGameTest, TheScreenIsKeptAwakeThenLeftToTheSystem) {
+  std::vector<platform::ScreenSleep> applied;
+  device.SetDisplayApplier(
+      [&applied](const platform::DisplayRequests& r) { applied.push_back(r.screenSleep); });
+  applied.clear();  // what an applier is told as it attaches
+  StartLoadingScene();
+  EXPECT_EQ(applied,
+            (std::vector{platform::ScreenSleep::never, platform::ScreenSleep::followSystem}));
+  EXPECT_EQ(device.Display().screenSleep, platform::ScreenSleep::followSystem);
 }
 
 }  // namespace

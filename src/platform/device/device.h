@@ -1,4 +1,5 @@
-// Device facilities: the installation's identifier, the system language and the local clock.
+// Device facilities: the installation's identifier, the system language, the local clock and
+// the requests made of the display (screen sleep, frame pacing).
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tramvolta::platform {
 
@@ -81,6 +83,21 @@ class Clock {
   virtual LocalDateTime Now() const = 0;
 };
 
+// Whether the screen may go dark while the game runs.
+enum class ScreenSleep : std::int32_t {
+  followSystem,  // the system's own idle setting decides
+  never,         // kept awake for as long as the game runs
+};
+
+// What the game asks of the display: how the screen sleeps and how frames are paced. The
+// game's code sets them without knowing whether a window exists; the window, when there is
+// one, applies each request as it is made (and the current ones when it attaches).
+struct DisplayRequests {
+  ScreenSleep screenSleep = ScreenSleep::followSystem;
+  int targetFrameRate = 60;
+  bool verticalSync = false;
+};
+
 class Device {
  public:
   virtual ~Device() = default;
@@ -88,6 +105,31 @@ class Device {
   virtual std::string UniqueIdentifier() const = 0;
   virtual SystemLanguage Language() const = 0;
   virtual const Clock& LocalClock() const = 0;
+
+  const DisplayRequests& Display() const { return display_; }
+  void SetScreenSleep(ScreenSleep policy) {
+    display_.screenSleep = policy;
+    Apply();
+  }
+  // 0 or less: no limit.
+  void SetFrameRate(int targetFrameRate, bool verticalSync) {
+    display_.targetFrameRate = targetFrameRate;
+    display_.verticalSync = verticalSync;
+    Apply();
+  }
+  // Called with the requests now and on every later change; empty detaches.
+  void SetDisplayApplier(std::function<void(const DisplayRequests&)> apply) {
+    apply_ = std::move(apply);
+    Apply();
+  }
+
+ private:
+  void Apply() const {
+    if (apply_) apply_(display_);
+  }
+
+  DisplayRequests display_;
+  std::function<void(const DisplayRequests&)> apply_;
 };
 
 }  // namespace tramvolta::platform
