@@ -76,8 +76,12 @@ TEST_F(LoadControllerTest, WaitsBuildsWhileTheBarFillsThenClosesAndOpensTheMainS
   double buildStarted = -1, lastBuilt = -1, panelShown = -1, sceneOpened = -1;
   bool closing = false;
   std::size_t built = 0;
-  while (Now() < 5 && sceneOpened < 0) {
+  while (Now() < 5) {
     world.Frame(kFrame);
+    if (!opened.empty()) {
+      sceneOpened = Now();
+      break;  // the loading scene's objects are gone
+    }
     if (buildStarted < 0 && pool->mesStart) buildStarted = Now();
     if (buildStarted < 0) {
       EXPECT_FLOAT_EQ(bar.fillAmount, 0.5f) << "at " << Now();
@@ -95,10 +99,6 @@ TEST_F(LoadControllerTest, WaitsBuildsWhileTheBarFillsThenClosesAndOpensTheMainS
       EXPECT_NEAR(bar.colour.r, fill, 1e-5f);
       EXPECT_NEAR(bar.colour.g, 0.5f + 0.25f * fill, 1e-5f);
       EXPECT_NEAR(bar.colour.b, 0.5f - 0.25f * fill, 1e-5f);
-    }
-    if (!opened.empty()) {
-      sceneOpened = Now();
-      break;  // the loading scene's objects are gone
     }
     if (panelShown < 0 && panel.ActiveSelf()) panelShown = Now();
     closing = animator.IsInState(0, "Closing") || animator.IsInState(0, "Closed");
@@ -124,10 +124,13 @@ TEST_F(LoadControllerTest, WaitsBuildsWhileTheBarFillsThenClosesAndOpensTheMainS
 TEST_F(LoadControllerTest, WithoutABuilderTheBarFillsAtOnceAndTheSceneStillOpens) {
   loader.poolTerrains = others.Handle();
   loader.CallStart();
-  for (int i = 0; i < 300 && opened.empty(); ++i)
+  for (int i = 0; i < 110; ++i)
     world.Frame(kFrame);
   EXPECT_FLOAT_EQ(bar.fillAmount, 1);
   EXPECT_EQ(bar.colour, loader.colorEnd);
+  EXPECT_TRUE(panel.ActiveSelf());
+  for (int i = 0; i < 200 && opened.empty(); ++i)
+    world.Frame(kFrame);
   EXPECT_EQ(opened, std::vector<std::string>{"MainGame"});
 }
 
