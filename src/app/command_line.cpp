@@ -135,6 +135,12 @@ const OptionRow kOptions[] = {
       "main scene; needs the window",
       false},
      [](Options& o, const std::string&, std::string*) { return o.gallery = true; }},
+    {{"--showroom", "",
+      "after loading, the showroom in place of the main scene: every hero,\n"
+      "board, model, obstacle and item a few at a time, then every segment of\n"
+      "each scene passing by the chase camera",
+      false},
+     [](Options& o, const std::string&, std::string*) { return o.showroom = true; }},
     {{"--help", "", "this text", false},
      [](Options& o, const std::string&, std::string*) {
        o.command = Command::help;

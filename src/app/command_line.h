@@ -27,7 +27,8 @@ struct Screenshot {
 struct Options {
   Command command = Command::play;
   bool headless = false;
-  bool gallery = false;  // the developer's gallery over the main scene
+  bool gallery = false;   // the developer's gallery over the main scene
+  bool showroom = false;  // the showroom in place of the main scene
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::uint64_t> seed;
   float frameDeltaTime = 1.0f / 60.0f;

@@ -34,6 +34,7 @@
 #include "platform/store/sqlite_preference_store.h"
 #include "platform/ui/user_interface.h"
 #include "platform/web/web_client.h"
+#include "state/load_controller.h"
 
 namespace tramvolta::app {
 
@@ -42,6 +43,8 @@ constexpr const char* kStoreFileName = "prefs.sqlite3";
 constexpr const char* kLogFileName = "tramvolta.log";
 constexpr std::string_view kFirstScene = "Splash";
 constexpr std::string_view kMainScene = "MainGame";
+constexpr std::string_view kLoadingScene = "LoadingGame";
+constexpr std::string_view kShowroomScene = "Showroom";
 }  // namespace
 
 // Sends the debug log to a file in the data folder, and warnings and errors to standard
@@ -225,7 +228,8 @@ int Play(const Options& options, const volatile std::sig_atomic_t* interrupted) 
   // The developer's gallery is drawn over the main scene as soon as that opens.
   platform::BehaviourRef<GalleryController> gallery;
   const bool withGallery = options.gallery && window != nullptr;
-  auto buildScene = [&loop, &dataFault, &gallery, &gameContent, &window, withGallery,
+  const bool withShowroom = options.showroom;
+  auto buildScene = [&loop, &dataFault, &gallery, &gameContent, &window, withGallery, withShowroom,
                      build = platform::SceneFileBuilder(gameContent.Loader(),
                                                         gameContent.AssetsDir() / "scenes")](
                         platform::World& world, std::string_view name, std::string* error) {
@@ -237,6 +241,15 @@ int Play(const Options& options, const volatile std::sig_atomic_t* interrupted) 
     // The start-up's measure reads when each scene opened, on the game clock and the log's.
     platform::Log::Debug("scene " + std::string(name) + " opened at game time " +
                          std::to_string(world.GetTime().unscaledTime) + " s");
+    if (withShowroom && name == kLoadingScene) {
+      // The loading goes on as always; only the scene it opens at its end changes.
+      for (const platform::ObjectHandle& root : world.Roots()) {
+        const platform::SceneObject* object = root.Get();
+        auto* controller =
+            object != nullptr ? object->GetBehaviourInChildren<LoadController>(true) : nullptr;
+        if (controller != nullptr) controller->nameSceneLoad = std::string(kShowroomScene);
+      }
+    }
     if (withGallery && name == kMainScene) {
       std::string galleryFault;
       GalleryController* built = BuildGallery(world, gameContent, window->Text(), &galleryFault);

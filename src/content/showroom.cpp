@@ -24,9 +24,10 @@ namespace {
 // Galleries stand far to the side of the track, so that the two never meet in a view.
 constexpr float kGalleryX = 2000;
 constexpr float kLaneWidth = 5;
-// The chase view of a run: behind and above the hero, looking down the track.
-constexpr Vector3 kChaseCamera{0, 7, -12};
-constexpr Vector3 kChaseAngles{14, 0, 0};
+// Above and behind the chase camera, so that a segment's layout reads and a train roof
+// passing under it does not fill the view, yet below the bridges and tunnel roofs (at 10).
+constexpr Vector3 kSceneCamera{0, 9.2f, -18};
+constexpr Vector3 kSceneAngles{16, 0, 0};
 // Segments are laid from a little behind the hero, as a run's first stretch is.
 constexpr float kFirstSegmentStart = -30;
 }  // namespace
@@ -41,6 +42,7 @@ void ShowroomGallery::DeclareFields(platform::FieldsOf<ShowroomGallery>& f) {
 void ShowroomLook::DeclareFields(platform::FieldsOf<ShowroomLook>& f) {
   f.Add("clearColour", &ShowroomLook::clearColour).Add("fogColour", &ShowroomLook::fogColour);
   f.Add("fogStart", &ShowroomLook::fogStart).Add("fogEnd", &ShowroomLook::fogEnd);
+  f.Add("titleColour", &ShowroomLook::titleColour);
 }
 
 void Showroom::DeclareFields(platform::FieldsOf<Showroom>& f) {
@@ -84,8 +86,10 @@ void Showroom::BuildGalleries() {
         const float offset = static_cast<float>(i) - static_cast<float>(shown - 1) / 2;
         if (gallery.inLanes) {
           // Across the three lanes, then further along.
-          copy.SetLocalPosition({kLaneWidth * static_cast<float>(i % 3 - 1), 0,
-                                 20.0f + 45.0f * static_cast<float>(i / 3)});
+          const int lane = i % 3 - 1;
+          const int rank = i / 3;
+          copy.SetLocalPosition(
+              {kLaneWidth * static_cast<float>(lane), 0, 20.0f + 45.0f * static_cast<float>(rank)});
         } else {
           copy.SetLocalPosition({offset * gallery.spacing, 0, 0});
           // Facing the camera.
@@ -94,9 +98,9 @@ void Showroom::BuildGalleries() {
       }
       group.SetActive(false);
       Station station;
-      station.title = gallery.title + (pages > 1 ? " " + std::to_string(page + 1) + "/" +
-                                                       std::to_string(pages)
-                                                 : std::string());
+      station.title =
+          gallery.title + (pages > 1 ? " " + std::to_string(page + 1) + "/" + std::to_string(pages)
+                                     : std::string());
       station.seconds = secondsPerStation;
       station.camera = Vector3{galleryX, 0, 0} + gallery.camera;
       station.cameraAngles = gallery.cameraAngles;
@@ -110,8 +114,8 @@ void Showroom::BuildGalleries() {
 
 void Showroom::BuildSceneStations() {
   SceneObject* poolObject = Modules::poolTerrains.Get();
-  const auto* pool = poolObject != nullptr ? poolObject->GetBehaviour<CreatePoolTerrains>()
-                                           : nullptr;
+  const auto* pool =
+      poolObject != nullptr ? poolObject->GetBehaviour<CreatePoolTerrains>() : nullptr;
   if (pool == nullptr) {
     platform::Log::Warning("showroom: no segment pool, so no scene is shown");
     return;
@@ -120,16 +124,15 @@ void Showroom::BuildSceneStations() {
     float length = 0;
     for (const ObjectHandle& handle : pool->listUseTerrain[scene].listTerrain) {
       const SceneObject* segment = handle.Get();
-      const auto* info =
-          segment != nullptr ? segment->GetBehaviour<TerrainInformation>() : nullptr;
+      const auto* info = segment != nullptr ? segment->GetBehaviour<TerrainInformation>() : nullptr;
       if (info != nullptr) length += info->lengthTerrain;
     }
     Station station;
     station.title = "Scene " + std::to_string(scene);
-    // Until the last segment's far end has passed the hero.
-    station.seconds = speedRun > 0 ? (length + kFirstSegmentStart * -1) / speedRun : 0;
-    station.camera = kChaseCamera;
-    station.cameraAngles = kChaseAngles;
+    // Until the last segment's far end has passed the camera.
+    station.seconds = speedRun > 0 ? length / speedRun : 0;
+    station.camera = kSceneCamera;
+    station.cameraAngles = kSceneAngles;
     station.scene = static_cast<int>(scene);
     stations_.push_back(std::move(station));
   }
@@ -233,8 +236,8 @@ void Showroom::MoveScene(float step) {
 void Showroom::ApplyLook(int scene) {
   if (sceneLooks.empty()) return;
   const ShowroomLook& look =
-      sceneLooks[scene < 0 ? 0
-                           : std::min(static_cast<std::size_t>(scene), sceneLooks.size() - 1)];
+      sceneLooks[scene < 0 ? 0 : std::min(static_cast<std::size_t>(scene), sceneLooks.size() - 1)];
+  if (platform::Text* label = title.Get()) label->colour = look.titleColour;
   SceneObject* cameraObject = platform::MainCameraObject(GetWorld());
   if (cameraObject == nullptr) return;
   if (auto* camera = cameraObject->GetBehaviour<platform::Camera>())

@@ -36,6 +36,7 @@ struct ShowroomLook {
   platform::Colour fogColour{0.74f, 0.85f, 0.94f, 1};
   float fogStart = 80;
   float fogEnd = 220;
+  platform::Colour titleColour{0.11f, 0.16f, 0.23f, 1};
 
   static void DeclareFields(platform::FieldsOf<ShowroomLook>& f);
 };
@@ -47,7 +48,7 @@ class Showroom final : public platform::BehaviourOf<Showroom> {
   platform::TemplateRef runner;          // the hero running on the spot as the scenes pass
   std::string runnerClip = "HeroRun";
   float secondsPerStation = 4;
-  float speedRun = 30;  // units a second the scenes pass by
+  float speedRun = 30;   // units a second the scenes pass by
   float turnSpeed = 45;  // degrees a second
   platform::BehaviourRef<platform::Text> title;
 
