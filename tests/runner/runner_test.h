@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "platform/core/world.h"
 #include "platform/physics2d/box_collider_2d.h"
 #include "platform/physics2d/physics_world_2d.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/rect_transform.h"
 #include "state/modules.h"
 #include "support/ui_elements.h"
@@ -46,6 +49,43 @@ class HeroEndings final : public platform::BehaviourOf<HeroEndings> {
     calls.push_back(std::string("RemoveSkisItem(") + (all ? "true)" : "false)"));
   }
 };
+
+// The bones every figure (each hero, the chaser) has under its root: the clips animate them
+// and the power-up models hang from them.
+inline const std::vector<std::string> kFigureBones = {
+    "Model",
+    "Model/Hips",
+    "Model/Hips/Torso",
+    "Model/Hips/Torso/Head",
+    "Model/Hips/Torso/ArmL",
+    "Model/Hips/Torso/ArmL/HandL",
+    "Model/Hips/Torso/ArmR",
+    "Model/Hips/Torso/ArmR/HandR",
+    "Model/Hips/Torso/Back",
+    "Model/Hips/LegL",
+    "Model/Hips/LegL/FootL",
+    "Model/Hips/LegR",
+    "Model/Hips/LegR/FootR",
+};
+
+// The lowest and highest world y of every drawn vertex under `root`, and the widest |x|.
+struct DrawnExtent {
+  float low = std::numeric_limits<float>::max();
+  float high = std::numeric_limits<float>::lowest();
+  float side = 0;
+};
+inline DrawnExtent MeasureDrawn(const platform::SceneObject& root) {
+  DrawnExtent e;
+  for (platform::MeshRenderer* r : root.GetBehavioursInChildren<platform::MeshRenderer>()) {
+    for (const platform::Vector3& p : r->mesh->positions) {
+      const platform::Vector3 w = r->Object().TransformPoint(p);
+      e.low = std::min(e.low, w.y);
+      e.high = std::max(e.high, w.y);
+      e.side = std::max(e.side, std::fabs(w.x));
+    }
+  }
+  return e;
+}
 
 class RunnerTest : public ::testing::Test {
  protected:
@@ -95,6 +135,17 @@ class RunnerTest : public ::testing::Test {
     Modules::panelShowEatItemsRight = Template("PanelShowEatItemsRight");
     Modules::panelEffectAddPoint = Template("PanelEffectAddPoint");
     return container;
+  }
+
+  // A copy of a shipped template in the world; an empty object (and a failure) when it did not
+  // load.
+  platform::SceneObject& Copy(const std::string& name) {
+    platform::SceneObject* root = Template(name).Get();
+    if (root == nullptr) {
+      ADD_FAILURE() << name << " did not load";
+      return world.CreateObject(name);
+    }
+    return world.Instantiate(*root);
   }
 
   platform::ObjectHandle Template(const std::string& name) {

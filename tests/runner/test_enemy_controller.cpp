@@ -23,54 +23,19 @@ namespace tramvolta {
 namespace {
 
 using platform::SceneObject;
+using test_support::DrawnExtent;
+using test_support::MeasureDrawn;
 using Clip = EnemyController::ClipRef;
 
-// The bones every figure shares with the heroes, under the root.
-const std::vector<std::string> kBones = {
-    "Model",
-    "Model/Hips",
-    "Model/Hips/Torso",
-    "Model/Hips/Torso/Head",
-    "Model/Hips/Torso/ArmL",
-    "Model/Hips/Torso/ArmL/HandL",
-    "Model/Hips/Torso/ArmR",
-    "Model/Hips/Torso/ArmR/HandR",
-    "Model/Hips/Torso/Back",
-    "Model/Hips/LegL",
-    "Model/Hips/LegL/FootL",
-    "Model/Hips/LegR",
-    "Model/Hips/LegR/FootR",
-    "BoardPoint",
-};
-
-struct Extent {
-  float low = std::numeric_limits<float>::max();
-  float high = std::numeric_limits<float>::lowest();
-  float side = 0;
-};
-Extent MeasureDrawn(const SceneObject& root) {
-  Extent e;
-  for (platform::MeshRenderer* r : root.GetBehavioursInChildren<platform::MeshRenderer>()) {
-    for (const platform::Vector3& p : r->mesh->positions) {
-      const platform::Vector3 w = r->Object().TransformPoint(p);
-      e.low = std::min(e.low, w.y);
-      e.high = std::max(e.high, w.y);
-      e.side = std::max(e.side, std::fabs(w.x));
-    }
-  }
-  return e;
-}
+// The heroes' bones, and the point a board would hang from.
+const std::vector<std::string> kBones = [] {
+  std::vector<std::string> bones = test_support::kFigureBones;
+  bones.push_back("BoardPoint");
+  return bones;
+}();
 
 class Chaser : public test_support::RunnerTest {
  protected:
-  SceneObject& Copy(const std::string& name) {
-    SceneObject* root = Template(name).Get();
-    if (root == nullptr) {
-      ADD_FAILURE() << name << " did not load";
-      return world.CreateObject(name);
-    }
-    return world.Instantiate(*root);
-  }
   static std::map<std::string, Clip> FileClips() {
     platform::AnimationLoadResult loaded = platform::LoadAnimationFile(
         std::filesystem::path(TRAMVOLTA_ASSETS_DIR) / "animation" / "chaser_clips.json");
@@ -125,12 +90,12 @@ TEST_F(Chaser, EveryClipAnimatesOnlyPartsOfTheModelItPlays) {
 }
 
 TEST_F(Chaser, IsALittleTallerAndBroaderThanEveryHero) {
-  const Extent chaser = MeasureDrawn(Copy("Chaser"));
+  const DrawnExtent chaser = MeasureDrawn(Copy("Chaser"));
   float tallest = 0;
   for (int i = 1; i <= 7; ++i) {
     const std::string name = "Hero00" + std::to_string(i);
     SCOPED_TRACE(name);
-    const Extent hero = MeasureDrawn(Copy(name));
+    const DrawnExtent hero = MeasureDrawn(Copy(name));
     tallest = std::max(tallest, hero.high - hero.low);
     EXPECT_GT(chaser.high - chaser.low, hero.high - hero.low);
     EXPECT_GT(chaser.side, hero.side * 0.95f);
@@ -159,7 +124,7 @@ TEST_F(Chaser, ItsClipsKeepItOnTheGround) {
     float lowest = std::numeric_limits<float>::max();
     for (int i = 0; i <= 16; ++i) {
       binding.Apply(chaser, *found->second, found->second->length * static_cast<float>(i) / 16);
-      const Extent e = MeasureDrawn(chaser);
+      const DrawnExtent e = MeasureDrawn(chaser);
       EXPECT_GE(e.low, c.lowestAtLeast) << "at " << i << "/16";
       lowest = std::min(lowest, e.low);
     }

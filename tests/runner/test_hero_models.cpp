@@ -25,62 +25,22 @@ namespace tramvolta {
 namespace {
 
 using platform::SceneObject;
+using test_support::DrawnExtent;
+using test_support::MeasureDrawn;
 using Clip = HeroController::Clip;
 
 const std::vector<std::string> kHeroes = {"Hero001", "Hero002", "Hero003", "Hero004",
                                           "Hero005", "Hero006", "Hero007"};
 // The display models of the result pages beside each hero.
 const std::vector<std::string> kPoses = {"Stun", "Win", "Lose"};
-// Every bone the clips and the power-up models hang from, under the root.
-const std::vector<std::string> kBones = {
-    "Model",
-    "Model/Hips",
-    "Model/Hips/Torso",
-    "Model/Hips/Torso/Head",
-    "Model/Hips/Torso/ArmL",
-    "Model/Hips/Torso/ArmL/HandL",
-    "Model/Hips/Torso/ArmR",
-    "Model/Hips/Torso/ArmR/HandR",
-    "Model/Hips/Torso/Back",
-    "Model/Hips/LegL",
-    "Model/Hips/LegL/FootL",
-    "Model/Hips/LegR",
-    "Model/Hips/LegR/FootR",
-};
+const std::vector<std::string>& kBones = test_support::kFigureBones;
 // The underside of the bar a roll passes beneath.
 constexpr float kHighBarrierUnderside = 2.4f;
 // How far a limb may dip below the ground while the body lies or lands on it.
 constexpr float kGroundTolerance = 0.1f;
 
-// The lowest and highest world y of every drawn vertex under `root`, and the widest |x|.
-struct Extent {
-  float low = std::numeric_limits<float>::max();
-  float high = std::numeric_limits<float>::lowest();
-  float side = 0;
-};
-Extent MeasureDrawn(const SceneObject& root) {
-  Extent e;
-  for (platform::MeshRenderer* r : root.GetBehavioursInChildren<platform::MeshRenderer>()) {
-    for (const platform::Vector3& p : r->mesh->positions) {
-      const platform::Vector3 w = r->Object().TransformPoint(p);
-      e.low = std::min(e.low, w.y);
-      e.high = std::max(e.high, w.y);
-      e.side = std::max(e.side, std::fabs(w.x));
-    }
-  }
-  return e;
-}
-
 class HeroModels : public test_support::RunnerTest {
  protected:
-  SceneObject& Copy(const std::string& name) {
-    SceneObject* root = Template(name).Get();
-    if (root == nullptr) {
-      ADD_FAILURE() << name << " did not load";
-      return world.CreateObject(name);
-    }
-    return world.Instantiate(*root);
-  }
   static HeroController& Controller(SceneObject& hero) {
     if (HeroController* c = hero.GetBehaviour<HeroController>()) return *c;
     ADD_FAILURE() << hero.Name() << " has no HeroController";
@@ -98,10 +58,10 @@ class HeroModels : public test_support::RunnerTest {
   }
   // The drawn extent of `hero` posed by `clip` at each of `samples` times between the
   // fractions `from` and `to` of its length.
-  static std::vector<Extent> Sweep(SceneObject& hero, const Clip& clip, float from, float to,
-                                   int samples = 9) {
+  static std::vector<DrawnExtent> Sweep(SceneObject& hero, const Clip& clip, float from, float to,
+                                        int samples = 9) {
     platform::PoseBinding binding;
-    std::vector<Extent> out;
+    std::vector<DrawnExtent> out;
     for (int i = 0; i < samples; ++i) {
       const float f = from + (to - from) * static_cast<float>(i) / (samples - 1);
       binding.Apply(hero, *clip, f * clip->length);
@@ -257,7 +217,7 @@ TEST_F(HeroModels, HeroesStandOnTheGroundAtTheirOwnHeights) {
   for (const std::string& name : kHeroes) {
     SCOPED_TRACE(name);
     SceneObject& hero = Copy(name);
-    const Extent rest = MeasureDrawn(hero);
+    const DrawnExtent rest = MeasureDrawn(hero);
     EXPECT_NEAR(rest.low, 0, 0.02f) << "the soles touch the ground";
     EXPECT_GT(rest.high, 3.6f);
     EXPECT_LT(rest.high, 4.8f);
@@ -280,7 +240,7 @@ TEST_F(HeroModels, EveryRollPassesUnderTheHighBarrier) {
       for (const Clip& clip : *list) {
         SCOPED_TRACE(clip->name);
         // Between ducking and standing up again, the whole body stays under the bar.
-        for (const Extent& e : Sweep(hero, clip, 0.15f, 0.75f))
+        for (const DrawnExtent& e : Sweep(hero, clip, 0.15f, 0.75f))
           EXPECT_LT(e.high, kHighBarrierUnderside);
       }
     }
@@ -300,7 +260,7 @@ TEST_F(HeroModels, NoClipSinksTheBodyIntoTheGround) {
           f == "aniDriver")
         return;
       SCOPED_TRACE(name + " " + clip->name);
-      for (const Extent& e : Sweep(hero, clip, 0, 1))
+      for (const DrawnExtent& e : Sweep(hero, clip, 0, 1))
         EXPECT_GT(e.low, -kGroundTolerance);
     });
   }

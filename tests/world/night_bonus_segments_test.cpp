@@ -33,6 +33,11 @@ std::vector<std::string> Codes(char scene, int count) {
 
 const std::vector<std::string> kNight = Codes('B', 14);
 const std::vector<std::string> kBonus = Codes('C', 8);
+const std::vector<std::string> kNightAndBonus = [] {
+  std::vector<std::string> all = kNight;
+  all.insert(all.end(), kBonus.begin(), kBonus.end());
+  return all;
+}();
 
 // The room a solid box collider takes, in the segment's own space.
 struct Room {
@@ -134,9 +139,7 @@ std::unique_ptr<World> NightBonusSegmentsTest::world_;
 std::unique_ptr<content::GameContent> NightBonusSegmentsTest::content_;
 
 TEST_F(NightBonusSegmentsTest, EachIsAsLongAsItsGroundAndHeldBetweenWalls) {
-  std::vector<std::string> all = kNight;
-  all.insert(all.end(), kBonus.begin(), kBonus.end());
-  for (const std::string& code : all) {
+  for (const std::string& code : kNightAndBonus) {
     SCOPED_TRACE(code);
     const SceneObject* segment = Segment(code);
     if (!segment) continue;
@@ -168,9 +171,7 @@ TEST_F(NightBonusSegmentsTest, EachIsAsLongAsItsGroundAndHeldBetweenWalls) {
 }
 
 TEST_F(NightBonusSegmentsTest, EveryShownElementStartsAndGivesWayToAHiddenOne) {
-  std::vector<std::string> all = kNight;
-  all.insert(all.end(), kBonus.begin(), kBonus.end());
-  for (const std::string& code : all) {
+  for (const std::string& code : kNightAndBonus) {
     SCOPED_TRACE(code);
     const SceneObject* segment = Segment(code);
     if (!segment) continue;
