@@ -251,8 +251,9 @@ TEST_F(StartUp, DumpGoesToAFile) {
 }
 
 TEST_F(StartUp, WithoutAnEndItRunsUntilInterruptedAndStillDumps) {
-  // Interrupted in the loading scene, after the launch was counted.
-  auto result = RunTramvolta(Pinned({"--dump", "-"}), {}, {SIGINT, 2500});
+  // Interrupted once the loading scene has counted the launch, a second after the title opens;
+  // the margin is for a slow, busy or instrumented build, whose start-up alone takes seconds.
+  auto result = RunTramvolta(Pinned({"--dump", "-"}), {}, {SIGINT, 6000});
   EXPECT_TRUE(result.runningWhenInterrupted);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(json::parse(result.out)["totalUseGame"], 1);

@@ -269,25 +269,28 @@ class PoolOthersInPlayTest : public test_support::EffectsTest {
 // Each pick-up takes a copy that is not still playing, so quick pick-ups each get their own
 // burst; a full pool leaves the copies where they are; a finished burst frees its copy.
 TEST_F(PoolOthersInPlayTest, EachPickUpTakesAFreeEffectUntilThePoolIsBusy) {
-  using Play = void (HighItemsController::*)(const Vector3&);
-  struct Case {
-    Play play;
-    const std::vector<ObjectHandle>& pool;
-  };
-  for (const Case& c :
-       {Case{&HighItemsController::PlayEffectEatCoins, controller->listParEatCoins},
-        Case{&HighItemsController::PlayEffectEatItems, controller->listParEatItems}}) {
-    const int size = static_cast<int>(c.pool.size());
+  for (const bool coins : {true, false}) {
+    SCOPED_TRACE(coins ? "coins" : "items");
+    const std::vector<ObjectHandle>& pool =
+        coins ? controller->listParEatCoins : controller->listParEatItems;
+    auto play = [this, coins](const Vector3& at) {
+      if (coins) {
+        controller->PlayEffectEatCoins(at);
+      } else {
+        controller->PlayEffectEatItems(at);
+      }
+    };
+    const int size = static_cast<int>(pool.size());
     for (int i = 0; i < size; ++i) {
-      (controller->*c.play)({static_cast<float>(i), 1.2f, 0});
-      EXPECT_EQ(Playing(c.pool), i + 1);
-      EXPECT_EQ(c.pool[static_cast<std::size_t>(i)].Get()->Position().x, static_cast<float>(i));
+      play({static_cast<float>(i), 1.2f, 0});
+      EXPECT_EQ(Playing(pool), i + 1);
+      EXPECT_EQ(pool[static_cast<std::size_t>(i)].Get()->Position().x, static_cast<float>(i));
     }
-    (controller->*c.play)({50, 1.2f, 0});
-    for (const ObjectHandle& h : c.pool)
+    play({50, 1.2f, 0});
+    for (const ObjectHandle& h : pool)
       EXPECT_LT(h.Get()->Position().x, 50);
     Seconds(1.5f);
-    EXPECT_EQ(Playing(c.pool), 0);
+    EXPECT_EQ(Playing(pool), 0);
   }
 }
 
