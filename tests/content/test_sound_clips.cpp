@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/game_content.h"
@@ -17,6 +19,7 @@
 #include "platform/audio/synthesiser.h"
 #include "platform/core/log.h"
 #include "state/modules.h"
+#include "support/temp_dir.h"
 
 namespace tramvolta::content {
 namespace {
@@ -125,6 +128,39 @@ TEST(SoundClipsTest, EveryRecipeRendersUnclippedAudibleAndAsLongAsItsUse) {
       EXPECT_LT(Rms(s, s.size() - std::min(tail, s.size()), s.size()), 0.03);
     }
   }
+}
+
+TEST(SoundClipsTest, TheLoadMakesGoodRecipesClipsAndNamesEveryBrokenOne) {
+  // What the start-up reads: a good recipe becomes the clip of its name, exactly as synthesised;
+  // each broken one is a problem naming its file (the game stops with it), the others still load.
+  test_support::TempDir assets;
+  std::filesystem::create_directories(assets / "sounds");
+  const std::string good = R"({"sampleRate": 8000, "layers": [{"wave": "square", "repeat": 4,
+      "notes": [{"pitch": 300, "duration": 0.05}, {"pitch": 450, "duration": 0.05}]}]})";
+  const std::pair<const char*, std::string> files[] = {
+      {"Good.json", good},
+      {"Misspelt.json", R"({"layers": [{"wave": "sine", "pich": 440, "duration": 0.1}]})"},
+      {"Cut.json", R"({"layers": [)"},
+  };
+  for (const auto& [name, text] : files)
+    std::ofstream(assets / "sounds" / name) << text;
+  ResourceLibrary library;
+  DefineResourceKinds(library);
+  std::vector<std::string> problems;
+  LoadAssetResources(assets.path(), library, problems);
+  std::string all;
+  for (const std::string& line : problems)
+    all += line + "\n";
+  EXPECT_NE(all.find("Misspelt.json"), std::string::npos) << all;
+  EXPECT_NE(all.find("Cut.json"), std::string::npos) << all;
+  EXPECT_EQ(all.find("Good.json"), std::string::npos) << all;
+  EXPECT_EQ(library.Find<AudioClip>("Misspelt"), nullptr);
+  std::shared_ptr<AudioClip> clip = library.Find<AudioClip>("Good");
+  ASSERT_NE(clip, nullptr);
+  std::string error;
+  std::optional<SoundRecipe> recipe = ParseSoundRecipe(good, "Good.json", &error);
+  ASSERT_TRUE(recipe) << error;
+  EXPECT_EQ(clip->samples, Synthesise(*recipe, "Good")->samples);
 }
 
 // The library the game loads at start, made once for the tests that bind from it.

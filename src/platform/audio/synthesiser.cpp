@@ -1,12 +1,16 @@
 // Oscillators, noise, envelopes, pitch glides, vibrato and one-pole filters, note by note,
 // added into one buffer. Each note is its own voice: its release may ring under the next.
+// What notes share is worked out once (see LayerPlayer), in the very order of operations a
+// note-by-note rendering has, so the samples do not depend on what is shared.
 #include "platform/audio/synthesiser.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "platform/core/random.h"
@@ -41,28 +45,10 @@ std::uint64_t MixSeed(std::uint64_t value) {
   return value ^ (value >> 31u);
 }
 
-// A one-pole low-pass filter, the cutoff free to change from sample to sample.
-class OnePole {
- public:
-  double LowPass(double x, double cutoff, double sampleRate) {
-    // Most cutoffs hold still: the coefficient is only worked out again when one moves.
-    if (cutoff != cutoff_) {
-      cutoff_ = cutoff;
-      coefficient_ = 1 - std::exp(-kTwoPi * cutoff / sampleRate);
-    }
-    state_ += coefficient_ * (x - state_);
-    return state_;
-  }
-  // What the low-pass leaves out.
-  double HighPass(double x, double cutoff, double sampleRate) {
-    return x - LowPass(x, cutoff, sampleRate);
-  }
-
- private:
-  double state_ = 0;
-  double cutoff_ = -1;
-  double coefficient_ = 0;
-};
+// A one-pole low-pass filter's coefficient for `cutoff`.
+double OnePoleCoefficient(double cutoff, double sampleRate) {
+  return 1 - std::exp(-kTwoPi * cutoff / sampleRate);
+}
 
 // A cutoff's value `fraction` of the way through its glide (even in octaves).
 double CutoffAt(const Cutoff& c, double fraction) {
@@ -70,78 +56,213 @@ double CutoffAt(const Cutoff& c, double fraction) {
   return c.from * std::pow(c.to / c.from, fraction);
 }
 
-class NoteVoice {
- public:
-  NoteVoice(const SoundLayer& layer, const Note& note, double sampleRate, std::uint64_t seed)
-      : layer_(layer), note_(note), rate_(sampleRate), noise_(seed) {
-    heldValue_ = NextNoise();
-  }
+bool Glides(const Cutoff& c) {
+  return c.Active() && c.to > 0 && c.to != c.from;
+}
 
-  double Sample(double t) {
-    double value = Oscillator(t);
-    double fraction = t / (note_.duration + layer_.envelope.release);
-    if (layer_.lowPass.Active()) {
-      value = lowPass_.LowPass(value, CutoffAt(layer_.lowPass, fraction), rate_);
+bool Modulated(const SoundLayer& layer) {
+  return layer.sweep.semitones != 0 || layer.vibrato.depth > 0;
+}
+
+// How long the sweep glides on a note that lasts `life` seconds with its release; 0 when the
+// layer does not sweep (the vibrato alone does not depend on the note's length).
+double GlideTime(const SoundLayer& layer, double life) {
+  if (layer.sweep.semitones == 0) return 0;
+  return layer.sweep.time > 0 ? layer.sweep.time : life;
+}
+
+// The sweep's and vibrato's factor on the note's frequency, sample by sample from the note's
+// start, `table` made `count` long (what it holds already stays as it is).
+void ExtendPitch(const SoundLayer& layer, double glide, double rate, std::size_t count,
+                 std::vector<double>& table) {
+  for (std::size_t i = table.size(); i < count; ++i) {
+    double t = static_cast<double>(i) / rate;
+    double semitones = 0;
+    if (layer.sweep.semitones != 0) semitones += layer.sweep.semitones * std::min(t / glide, 1.0);
+    if (layer.vibrato.depth > 0)
+      semitones += layer.vibrato.depth * std::sin(kTwoPi * layer.vibrato.rate * t);
+    table.push_back(semitones == 0 ? 1.0 : std::pow(2.0, semitones / 12));
+  }
+}
+
+// What every note of one duration on a layer shares, sample by sample from the note's start:
+// the envelope, the pitch factor of the sweep and vibrato, and the filter coefficients while
+// their cutoffs glide. A music layer plays hundreds of notes of a few lengths, so these (the
+// powers, sines and exponentials) are worked out once per length instead of once per note.
+struct NoteShape {
+  std::vector<double> level;
+  const std::vector<double>* pitch = nullptr;  // none: the note's own frequency throughout
+  std::vector<double> lowPass;                 // coefficients; empty: the cutoff holds still
+  std::vector<double> highPass;                // coefficients; empty: the cutoff holds still
+};
+
+NoteShape MakeShape(const SoundLayer& layer, double duration, double rate, std::size_t count,
+                    const std::vector<double>* pitch) {
+  NoteShape shape;
+  shape.pitch = pitch;
+  const bool lowGlides = Glides(layer.lowPass);
+  const bool highGlides = Glides(layer.highPass);
+  shape.level.resize(count);
+  if (lowGlides) shape.lowPass.resize(count);
+  if (highGlides) shape.highPass.resize(count);
+  const double life = duration + layer.envelope.release;
+  for (std::size_t i = 0; i < count; ++i) {
+    double t = static_cast<double>(i) / rate;
+    shape.level[i] = EnvelopeLevel(layer.envelope, t, duration);
+    double fraction = t / life;
+    if (lowGlides) shape.lowPass[i] = OnePoleCoefficient(CutoffAt(layer.lowPass, fraction), rate);
+    if (highGlides)
+      shape.highPass[i] = OnePoleCoefficient(CutoffAt(layer.highPass, fraction), rate);
+  }
+  return shape;
+}
+
+// One note's voice, `count` samples from its start: its oscillator (or noise) run through the
+// layer's filters, shaped and at the layer's volume, ready to be added into the mix.
+void RenderVoice(const SoundLayer& layer, const Note& note, const NoteShape& shape, double rate,
+                 std::uint64_t seed, std::size_t count, std::vector<double>& out) {
+  out.resize(count);
+  Random noise(seed);
+  double heldValue = noise.Range(-1.0f, 1.0f);
+  double phase = 0;
+  double lowState = 0;
+  double highState = 0;
+  const bool low = layer.lowPass.Active();
+  const bool high = layer.highPass.Active();
+  const double lowFixed = low ? OnePoleCoefficient(layer.lowPass.from, rate) : 0;
+  const double highFixed = high ? OnePoleCoefficient(layer.highPass.from, rate) : 0;
+  const double frequency = note.frequency;
+  const double plainStep = frequency / rate;
+  const double duty = layer.duty;
+  const double volume = layer.volume;
+  const Waveform wave = layer.wave;
+  const double* pitch = shape.pitch != nullptr ? shape.pitch->data() : nullptr;
+  for (std::size_t i = 0; i < count; ++i) {
+    double current = phase;
+    bool wrapped = false;
+    phase += pitch == nullptr ? plainStep : frequency * pitch[i] / rate;
+    if (phase >= 1) {
+      phase -= std::floor(phase);
+      wrapped = true;
     }
-    if (layer_.highPass.Active()) {
-      value = highPass_.HighPass(value, CutoffAt(layer_.highPass, fraction), rate_);
+    double value = 0;
+    switch (wave) {
+      case Waveform::sine:
+        value = std::sin(kTwoPi * current);
+        break;
+      case Waveform::square:
+        value = current < duty ? 1.0 : -1.0;
+        break;
+      case Waveform::triangle:
+        value = 4 * std::abs(current - 0.5) - 1;
+        break;
+      case Waveform::saw:
+        value = 2 * current - 1;
+        break;
+      case Waveform::noise:
+        // White noise changes every sample; pitched noise holds each value for one period.
+        if (frequency <= 0 || wrapped) heldValue = noise.Range(-1.0f, 1.0f);
+        value = heldValue;
+        break;
     }
-    return value * EnvelopeLevel(layer_.envelope, t, note_.duration);
+    if (low) {
+      lowState += (shape.lowPass.empty() ? lowFixed : shape.lowPass[i]) * (value - lowState);
+      value = lowState;
+    }
+    if (high) {
+      highState += (shape.highPass.empty() ? highFixed : shape.highPass[i]) * (value - highState);
+      value -= highState;
+    }
+    out[i] = volume * (value * shape.level[i]);
+  }
+}
+
+// Plays one layer's notes into the mix. Only noise differs from note to note (each note has
+// its own seed): any other note of the same pitch and length sounds exactly like the last one,
+// so its voice is rendered once and added again, and every length's shape is worked out once.
+// What is kept is bounded: past `limit` samples the layer starts afresh rather than holding
+// every voice of a long layer of many different notes.
+class LayerPlayer {
+ public:
+  LayerPlayer(const SoundLayer& layer, double rate, std::size_t limit)
+      : layer_(layer), rate_(rate), limit_(limit) {}
+
+  void Play(const Note& note, std::uint64_t seed, std::size_t first, std::vector<double>& mix) {
+    auto count =
+        static_cast<std::size_t>(std::ceil((note.duration + layer_.envelope.release) * rate_));
+    count = std::min(count, mix.size());
+    const std::vector<double>* voice = nullptr;
+    std::pair<double, double> key{note.frequency, note.duration};
+    if (layer_.wave != Waveform::noise) {
+      auto kept = voices_.find(key);
+      if (kept != voices_.end()) voice = &kept->second;
+    }
+    if (voice == nullptr) {
+      // A note keeps at most five rows of `count`: its voice, its shape's three, its pitch's.
+      if (held_ + 5 * count > limit_) {
+        shapes_.clear();
+        pitches_.clear();
+        voices_.clear();
+        held_ = 0;
+      }
+      const NoteShape& shape = ShapeFor(note.duration, count);
+      if (layer_.wave == Waveform::noise) {
+        RenderVoice(layer_, note, shape, rate_, seed, count, scratch_);
+        voice = &scratch_;
+      } else {
+        std::vector<double>& kept = voices_[key];
+        RenderVoice(layer_, note, shape, rate_, seed, count, kept);
+        held_ += count;
+        voice = &kept;
+      }
+    }
+    const std::size_t n = std::min(voice->size(), mix.size() - first);
+    double* out = mix.data() + first;
+    const double* in = voice->data();
+    for (std::size_t i = 0; i < n; ++i)
+      out[i] += in[i];
   }
 
  private:
-  double Frequency(double t) const {
-    double semitones = 0;
-    if (layer_.sweep.semitones != 0) {
-      double glide =
-          layer_.sweep.time > 0 ? layer_.sweep.time : note_.duration + layer_.envelope.release;
-      semitones += layer_.sweep.semitones * std::min(t / glide, 1.0);
+  const NoteShape& ShapeFor(double duration, std::size_t count) {
+    auto kept = shapes_.find(duration);
+    if (kept != shapes_.end()) return kept->second;
+    const std::vector<double>* pitch = nullptr;
+    if (Modulated(layer_)) {
+      double glide = GlideTime(layer_, duration + layer_.envelope.release);
+      std::vector<double>& table = pitches_[glide];
+      held_ += count > table.size() ? count - table.size() : 0;
+      ExtendPitch(layer_, glide, rate_, count, table);
+      pitch = &table;
     }
-    if (layer_.vibrato.depth > 0) {
-      semitones += layer_.vibrato.depth * std::sin(kTwoPi * layer_.vibrato.rate * t);
-    }
-    return semitones == 0 ? note_.frequency : note_.frequency * std::pow(2.0, semitones / 12);
+    NoteShape shape = MakeShape(layer_, duration, rate_, count, pitch);
+    held_ += shape.level.size() + shape.lowPass.size() + shape.highPass.size();
+    return shapes_.emplace(duration, std::move(shape)).first->second;
   }
-
-  double Oscillator(double t) {
-    double phase = phase_;
-    bool wrapped = false;
-    phase_ += Frequency(t) / rate_;
-    if (phase_ >= 1) {
-      phase_ -= std::floor(phase_);
-      wrapped = true;
-    }
-    switch (layer_.wave) {
-      case Waveform::sine:
-        return std::sin(kTwoPi * phase);
-      case Waveform::square:
-        return phase < layer_.duty ? 1.0 : -1.0;
-      case Waveform::triangle:
-        return 4 * std::abs(phase - 0.5) - 1;
-      case Waveform::saw:
-        return 2 * phase - 1;
-      case Waveform::noise:
-        // White noise changes every sample; pitched noise holds each value for one period.
-        if (note_.frequency <= 0 || wrapped) heldValue_ = NextNoise();
-        return heldValue_;
-    }
-    return 0;
-  }
-
-  double NextNoise() { return noise_.Range(-1.0f, 1.0f); }
 
   const SoundLayer& layer_;
-  const Note& note_;
   double rate_;
-  Random noise_;
-  double phase_ = 0;
-  double heldValue_ = 0;
-  OnePole lowPass_;
-  OnePole highPass_;
+  std::size_t limit_;
+  std::size_t held_ = 0;
+  std::map<double, NoteShape> shapes_;
+  std::map<double, std::vector<double>> pitches_;  // by the sweep's glide time
+  std::map<std::pair<double, double>, std::vector<double>> voices_;
+  std::vector<double> scratch_;
 };
+
+// std::lround for a value within full scale, without the library call: the whole part and the
+// (exact) rest decide, halves away from zero, as lround does.
+std::int16_t RoundToSample(double v) {
+  auto whole = static_cast<int>(v);
+  double rest = v - whole;
+  // Without branches: the rest is as likely to round up as down, so a branch would guess badly.
+  whole += static_cast<int>(rest >= 0.5) - static_cast<int>(rest <= -0.5);
+  return static_cast<std::int16_t>(whole);
+}
 
 void AddLayer(const SoundLayer& layer, std::size_t layerIndex, const SoundRecipe& recipe,
               double rate, std::vector<double>& mix) {
+  LayerPlayer player(layer, rate, std::max<std::size_t>(4 * mix.size(), std::size_t{1} << 18u));
   double cursor = layer.start;
   std::uint64_t noteIndex = 0;
   for (int pass = 0; pass < layer.repeat; ++pass) {
@@ -150,13 +271,8 @@ void AddLayer(const SoundLayer& layer, std::size_t layerIndex, const SoundRecipe
                                    (std::uint64_t{layerIndex} << 20u) ^ noteIndex++);
       // Notes past the end of the sound are cut (a recipe with a set length).
       if (cursor * rate >= static_cast<double>(mix.size())) return;
-      NoteVoice voice(layer, note, rate, seed);
       auto first = static_cast<std::size_t>(std::llround(cursor * rate));
-      auto count =
-          static_cast<std::size_t>(std::ceil((note.duration + layer.envelope.release) * rate));
-      for (std::size_t i = 0; i < count && first + i < mix.size(); ++i) {
-        mix[first + i] += layer.volume * voice.Sample(static_cast<double>(i) / rate);
-      }
+      if (first < mix.size()) player.Play(note, seed, first, mix);
       cursor += note.duration + note.gap;
     }
   }
@@ -180,7 +296,7 @@ ResourceRef<AudioClip> Synthesise(const SoundRecipe& recipe, std::string name, d
     double v = mix[i] * recipe.volume;
     loudest = std::max(loudest, std::abs(v));
     v = std::clamp(v, -1.0, 1.0);
-    clip->samples[i] = static_cast<std::int16_t>(std::lround(v * 32767));
+    clip->samples[i] = RoundToSample(v * 32767);
   }
   if (peak != nullptr) *peak = loudest;
   return clip;

@@ -1,9 +1,12 @@
 // The synthesiser: a recipe gives a clip of the length its notes add up to, the same samples
-// every time, exact silence where the envelope is zero, and the pitch and filtering it asks for.
-// Every recipe shipped in assets/sounds is checked here too.
+// every time (pinned for one recipe of every feature), exact silence where the envelope is zero,
+// the pitch and filtering it asks for, and notes that sound alike wherever they fall. Every recipe
+// shipped in assets/sounds is checked here too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -167,6 +170,7 @@ TEST(Synthesiser, LayersAddUpAndClipRatherThanWrapAround) {
   EXPECT_EQ(s[10], 32767);  // two full-scale layers, held at full scale
   std::vector<std::int16_t> half = Samples(R"({"volume": 0.5, "layers": [)" + loud + "]}");
   EXPECT_EQ(half[10], 16384);
+  EXPECT_EQ(half[300], -16384);  // halves round away from zero, either way
 }
 
 TEST(Synthesiser, ReportsThePeakOfTheMixBeforeItIsHeldAtFullScale) {
@@ -177,6 +181,91 @@ TEST(Synthesiser, ReportsThePeakOfTheMixBeforeItIsHeldAtFullScale) {
   EXPECT_NEAR(peak, 1.6, 1e-9);  // two full-scale layers at 0.8: over full scale, so clipped
   Synthesise(Recipe(R"({"volume": 0.5, "layers": [)" + loud + "]}"), "test", &peak);
   EXPECT_NEAR(peak, 0.5, 1e-9);
+}
+
+// FNV-1a over the samples: a change of any one sample changes it.
+std::uint64_t Fingerprint(const std::vector<std::int16_t>& samples) {
+  std::uint64_t hash = 1469598103934665603ULL;
+  for (std::int16_t v : samples) {
+    hash ^= static_cast<std::uint16_t>(v);
+    hash *= 1099511628211ULL;
+  }
+  return hash;
+}
+
+TEST(Synthesiser, AFixedRecipeKeepsItsExactSamples) {
+  // Every wave, notes of one length at different pitches, sweeps timed and untimed, vibrato,
+  // gliding and fixed filters, white and pitched noise, repeats and releases ringing under the
+  // next note: the shipped sounds are made of these, and reworking how they are rendered must
+  // not move a single sample.
+  const std::string recipe = R"({"sampleRate": 8000, "seed": 7, "volume": 0.35, "layers": [
+      {"wave": "sine", "repeat": 3,
+       "notes": [{"pitch": 150, "duration": 0.05, "gap": 0.01},
+                 {"pitch": 220, "duration": 0.03, "gap": 0.004}, {"pitch": 180, "duration": 0.05}],
+       "envelope": {"attack": 0.002, "decay": 0.02, "sustain": 0.3, "release": 0.04},
+       "sweep": {"semitones": -24, "time": 0.03}, "vibrato": {"rate": 6, "depth": 0.4}},
+      {"wave": "square", "duty": 0.25, "start": 0.01, "repeat": 2,
+       "notes": [{"pitch": "A4", "duration": 0.04, "gap": 0.005}, {"pitch": "C5", "duration": 0.06}],
+       "sweep": {"semitones": 5}, "lowPass": {"from": 3000, "to": 400}, "highPass": 200},
+      {"wave": "triangle", "start": 0.02, "notes": [{"pitch": 330, "duration": 0.08}],
+       "vibrato": {"rate": 9, "depth": 0.7}, "lowPass": 1500, "highPass": {"from": 100, "to": 900}},
+      {"wave": "saw", "notes": [{"pitch": 110, "duration": 0.1}],
+       "envelope": {"attack": 0, "release": 0}},
+      {"wave": "noise", "repeat": 2, "notes": [{"duration": 0.03, "gap": 0.01},
+       {"pitch": 900, "duration": 0.05}], "highPass": 1200, "lowPass": {"from": 3500, "to": 500}}]})";
+  double peak = 0;
+  ResourceRef<AudioClip> clip = Synthesise(Recipe(recipe), "test", &peak);
+  ASSERT_EQ(clip->samples.size(), 3776u);
+  EXPECT_EQ(Fingerprint(clip->samples), 0x8f338c8d96b9946cULL);
+  EXPECT_DOUBLE_EQ(peak, 0.93198450425772716);
+}
+
+TEST(Synthesiser, ANoteSoundsTheSameWhateverWasPlayedBeforeIt) {
+  // The last note, long after the others have faded, must be exactly the note played alone
+  // there: whether its voice was met before on the layer, or so many other voices came in
+  // between that none of them are kept any more.
+  const std::string note = R"({"pitch": 300, "duration": 0.2, "gap": 1})";
+  std::string manyVoices;
+  for (int i = 0; i < 300; ++i) {
+    manyVoices += R"({"pitch": )" + std::to_string(400 + i) + R"(, "duration": 0.01},)";
+  }
+  struct Case {
+    const char* what;
+    std::string before;  // notes before the last, which start after 1.2 s
+  };
+  const Case cases[] = {
+      {"the same note once before", note + ","},
+      {"a different note between", note + R"(, {"pitch": 500, "duration": 0.2, "gap": 1},)"},
+      {"hundreds of long-ringing voices between",
+       note + "," + manyVoices + R"({"pitch": 200, "duration": 0.01, "gap": 2},)"},
+  };
+  const std::string layer =
+      R"("wave": "triangle", "envelope": {"release": 1}, "vibrato": {"rate": 5, "depth": 0.3},
+         "lowPass": {"from": 2000, "to": 300})";
+  for (const Case& c : cases) {
+    std::vector<std::int16_t> played = Samples(R"({"sampleRate": 8000, "layers": [{)" + layer +
+                                               R"(, "notes": [)" + c.before + note + "]}]}");
+    ASSERT_GT(played.size(), 9600u) << c.what;
+    // The last note alone, started where it starts there.
+    std::size_t first = played.size() - 9600;
+    std::vector<std::int16_t> alone = Samples(
+        R"({"sampleRate": 8000, "layers": [{)" + layer + R"(, "start": )" +
+        std::to_string(static_cast<double>(first) / 8000) + R"(, "notes": [)" + note + "]}]}");
+    ASSERT_EQ(alone.size(), played.size()) << c.what;
+    EXPECT_TRUE(std::equal(played.begin() + static_cast<std::ptrdiff_t>(first), played.end(),
+                           alone.begin() + static_cast<std::ptrdiff_t>(first)))
+        << c.what;
+    EXPECT_FALSE(AllZero(alone, first, alone.size())) << c.what;
+  }
+}
+
+TEST(Synthesiser, EveryNoiseNoteHasNoiseOfItsOwn) {
+  // The same noise note twice is two different stretches of noise, not one copied.
+  std::vector<std::int16_t> s = Samples(R"({"sampleRate": 8000, "layers": [{"wave": "noise",
+      "notes": [{"duration": 0.1, "gap": 0.1}, {"duration": 0.1}], "envelope": {"release": 0}}]})");
+  ASSERT_EQ(s.size(), 2400u);
+  EXPECT_FALSE(std::equal(s.begin(), s.begin() + 800, s.begin() + 1600));
+  EXPECT_FALSE(AllZero(s, 1600, 2400));
 }
 
 TEST(Synthesiser, EveryShippedRecipeLoadsAndSounds) {
