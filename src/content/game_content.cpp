@@ -109,7 +109,10 @@ std::optional<Mesh> ReadPrimitive(JsonObject& o) {
 }
 
 // A mesh: one primitive, or "parts", each a primitive placed by its position and rotation.
-std::shared_ptr<void> MakeMesh(const JsonValue& description) {
+// Its lists are sized to fit, since it is kept as long as the scenes that name it, and are
+// given up once the renderer holds its GPU copy (nothing changes a model after it is made);
+// a mesh the shelf already holds (the same model written in another file) is used instead.
+std::shared_ptr<void> MakeMesh(const JsonValue& description, MeshShelf& shelf) {
   JsonObject o = description.Object();
   auto mesh = std::make_shared<Mesh>();
   if (JsonValue n = o.Get("name"); n.Present()) {
@@ -119,6 +122,8 @@ std::shared_ptr<void> MakeMesh(const JsonValue& description) {
   if (o.Has("parts")) {
     auto parts = o.Get("parts").Elements();
     ok = parts.has_value();
+    std::vector<std::pair<Mesh, Matrix4>> pieces;
+    std::size_t vertices = 0, indices = 0;
     for (const JsonValue& partValue : parts.value_or(std::vector<JsonValue>{})) {
       JsonObject part = partValue.Object();
       Vector3 position, rotation;
@@ -131,9 +136,18 @@ std::shared_ptr<void> MakeMesh(const JsonValue& description) {
         ok = false;
         continue;
       }
-      AppendMesh(*mesh, *piece,
-                 Matrix4::Placement(position, Quaternion::Euler(rotation), {1, 1, 1}));
+      vertices += piece->VertexCount();
+      indices += piece->indices.size();
+      pieces.emplace_back(std::move(*piece),
+                          Matrix4::Placement(position, Quaternion::Euler(rotation), {1, 1, 1}));
     }
+    mesh->positions.reserve(vertices);
+    mesh->normals.reserve(vertices);
+    mesh->colours.reserve(vertices);
+    mesh->uvs.reserve(vertices);
+    mesh->indices.reserve(indices);
+    for (const auto& [piece, placement] : pieces)
+      AppendMesh(*mesh, piece, placement);
   } else if (o.Valid()) {
     std::optional<Mesh> primitive = ReadPrimitive(o);
     ok = primitive.has_value();
@@ -145,7 +159,10 @@ std::shared_ptr<void> MakeMesh(const JsonValue& description) {
   } else {
     ok = false;
   }
-  return ok ? mesh : nullptr;
+  if (!ok) return nullptr;
+  mesh->Compact();
+  mesh->releaseOnUpload = true;
+  return shelf.Share(std::move(mesh));
 }
 
 std::shared_ptr<void> MakeMaterial(const JsonValue& description) {
@@ -258,7 +275,9 @@ void DefineResourceKinds(ResourceLibrary& library) {
   library.DefineKind<Font>("font");
   library.DefineKind<AnimationClip>("animation clip");
   library.DefineKind<AnimatorController>("animation controller");
-  library.DefineKind<Mesh>("mesh", MakeMesh);
+  library.DefineKind<Mesh>("mesh", [shelf = std::make_shared<MeshShelf>()](const JsonValue& d) {
+    return MakeMesh(d, *shelf);
+  });
   library.DefineKind<Material>("material", MakeMaterial);
 }
 

@@ -1,5 +1,6 @@
-// The game's content: every behaviour type a file may name reads back its own dump, and the
-// example scene builds a camera, three lanes and coins copied from their template.
+// The game's content: every behaviour type a file may name reads back its own dump, the
+// example scene builds a camera, three lanes and coins copied from their template, and a
+// model described alike in two files is one mesh.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -105,6 +106,36 @@ TEST(GameContentTest, ExampleSceneBuildsTheTrackPiece) {
     EXPECT_NE(coin.FindChild("Model")->GetBehaviour<MeshRenderer>(), nullptr);
   }
   EXPECT_EQ(coins->Child(2)->LocalPosition().z, 8.0f);
+}
+
+TEST(GameContentTest, AModelWrittenInTwoFilesIsOneMeshSizedToFit) {
+  World world;
+  GameContent content(world, kAssets);
+  auto scene = [](const char* object, const char* colour) {
+    return std::string(R"({"objects": [{"name": ")") + object +
+           R"(", "behaviours": [{"type": "MeshRenderer", "mesh": {"name": "Post", "parts": [
+             {"shape": "box", "size": [1, 3, 1], "colour": ")" +
+           colour + R"(", "position": [0, 1.5, 0]},
+             {"shape": "cylinder", "radius": 0.4, "height": 1, "colour": "#ffffff",
+              "position": [0, 3.5, 0], "rotation": [90, 0, 0]}]}}]}]})";
+  };
+  auto meshOf = [&](const char* object, const char* colour) -> MeshRef {
+    SceneLoadResult read =
+        content.Loader().ParseScene(scene(object, colour), std::string(object) + ".json");
+    EXPECT_TRUE(read.Ok()) << read.Text();
+    if (read.roots.empty()) return nullptr;
+    return read.roots[0].Get()->GetBehaviour<MeshRenderer>()->mesh;
+  };
+  MeshRef first = meshOf("A", "#aa3322");
+  MeshRef second = meshOf("B", "#aa3322");
+  MeshRef recoloured = meshOf("C", "#22aa33");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, second);
+  EXPECT_NE(first, recoloured);
+  EXPECT_EQ(first->VertexCount(), recoloured->VertexCount());
+  EXPECT_EQ(first->positions.capacity(), first->VertexCount());
+  EXPECT_EQ(first->indices.capacity(), first->indices.size());
+  EXPECT_TRUE(first->releaseOnUpload);
 }
 
 }  // namespace

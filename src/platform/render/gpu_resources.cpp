@@ -147,6 +147,7 @@ const MeshCache::Entry& MeshCache::Get(const MeshRef& mesh, std::uint64_t frame)
     entry.owner = mesh;
     entry.version = mesh->Version();
     Upload(entry, *mesh);
+    if (mesh->releaseOnUpload && entry.drawable) mesh->Release();
   }
   entry.lastUsed = frame;
   return entry;
@@ -198,11 +199,25 @@ void MeshCache::Upload(Entry& entry, const Mesh& mesh) {
   }
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(SurfaceVertex)),
                staging_.data(), GL_STATIC_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-               mesh.indices.data(), GL_STATIC_DRAW);
+  // Most models have fewer than 65536 vertices: their indices take half the room as shorts.
+  entry.indexType = mesh.positions.size() <= 65536 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+  if (entry.indexType == GL_UNSIGNED_SHORT) {
+    shortIndices_.assign(mesh.indices.begin(), mesh.indices.end());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(shortIndices_.size() * sizeof(std::uint16_t)),
+                 shortIndices_.data(), GL_STATIC_DRAW);
+  } else {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+  }
   glBindVertexArray(0);
   entry.indexCount = static_cast<GLsizei>(mesh.indices.size());
+}
+
+std::size_t MeshCache::Count() const {
+  return static_cast<std::size_t>(std::count_if(
+      entries_.begin(), entries_.end(), [](const auto& e) { return !e.second.owner.expired(); }));
 }
 
 void MeshCache::Sweep() {

@@ -40,6 +40,7 @@ class MeshCache {
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
     GLsizei indexCount = 0;
+    GLenum indexType = GL_UNSIGNED_INT;  // GL_UNSIGNED_SHORT for a mesh that fits
     std::uint64_t version = 0;
     std::weak_ptr<Mesh> owner;
     Vector3 centre;  // a bounding sphere in the mesh's own space
@@ -56,6 +57,8 @@ class MeshCache {
   const Entry& Get(const MeshRef& mesh, std::uint64_t frame);
   // Drops the copies of meshes that no longer exist.
   void Sweep();
+  // Copies of meshes that still exist.
+  std::size_t Count() const;
 
  private:
   void Upload(Entry& entry, const Mesh& mesh);
@@ -63,6 +66,7 @@ class MeshCache {
 
   std::unordered_map<const Mesh*, Entry> entries_;
   std::vector<SurfaceVertex> staging_;
+  std::vector<std::uint16_t> shortIndices_;
 };
 
 class TextureCache {

@@ -1,4 +1,9 @@
+// Checks, compaction and sharing of meshes.
 #include "platform/render/mesh.h"
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
 
 namespace tramvolta::platform {
 
@@ -23,6 +28,80 @@ std::string Mesh::Problem() const {
     }
   }
   return {};
+}
+
+void Mesh::Compact() {
+  auto fit = [](auto& list, const auto& fallback) {
+    if (std::all_of(list.begin(), list.end(), [&](const auto& v) { return v == fallback; }))
+      list.clear();
+    list.shrink_to_fit();
+  };
+  positions.shrink_to_fit();
+  fit(normals, Vector3{0, 1, 0});
+  fit(colours, Colour{1, 1, 1, 1});
+  fit(uvs, Vector2{});
+  indices.shrink_to_fit();
+}
+
+void Mesh::Release() {
+  positions = {};
+  normals = {};
+  colours = {};
+  uvs = {};
+  indices = {};
+}
+
+namespace {
+
+// Two unrelated 64-bit hashes over every list (FNV-1a and the standard library's), so that
+// two different meshes share a print only by a chance too small to meet.
+struct TwoHashes {
+  std::uint64_t fnv = 14695981039346656037u;
+  std::uint64_t standard = 0;
+  template <class T>
+  void Add(const std::vector<T>& list) {
+    std::string_view bytes(reinterpret_cast<const char*>(list.data()), list.size() * sizeof(T));
+    for (unsigned char c : bytes)
+      fnv = (fnv ^ c) * 1099511628211u;
+    standard = standard * 31 + std::hash<std::string_view>{}(bytes) + list.size();
+  }
+};
+
+}  // namespace
+
+MeshShelf::Print MeshShelf::PrintOf(const Mesh& mesh) {
+  TwoHashes h;
+  h.Add(mesh.positions);
+  h.Add(mesh.normals);
+  h.Add(mesh.colours);
+  h.Add(mesh.uvs);
+  h.Add(mesh.indices);
+  return {h.fnv,    h.standard, mesh.positions.size(), mesh.indices.size(), mesh.releaseOnUpload,
+          mesh.name};
+}
+
+MeshRef MeshShelf::Share(MeshRef mesh) {
+  if (mesh == nullptr) return mesh;
+  Print print = PrintOf(*mesh);
+  auto [first, last] = meshes_.equal_range(print.first);
+  for (auto it = first; it != last;) {
+    MeshRef kept = it->second.mesh.lock();
+    if (kept == nullptr) {
+      it = meshes_.erase(it);
+      continue;
+    }
+    if (kept == mesh || it->second.print == print) return kept;
+    ++it;
+  }
+  const std::uint64_t key = print.first;
+  meshes_.emplace(key, Kept{std::move(print), mesh});
+  return mesh;
+}
+
+std::size_t MeshShelf::Count() const {
+  return static_cast<std::size_t>(
+      std::count_if(meshes_.begin(), meshes_.end(),
+                    [](const auto& entry) { return !entry.second.mesh.expired(); }));
 }
 
 }  // namespace tramvolta::platform

@@ -374,6 +374,7 @@ void Renderer::Draw(World& world) {
     g.textures.Sweep(g.frame);
     g.targets.Sweep();
   }
+  stats_.meshCopies = static_cast<int>(g.meshes.Count());
 }
 
 void Renderer::DrawCamera(Camera& camera, int screenWidth, int screenHeight) {
@@ -561,7 +562,7 @@ void Renderer::DrawMeshes(const View& view, bool transparent) {
     const ResourceRef<Picture>& texture = material.GetTexture("_MainTex");
     glBindTexture(GL_TEXTURE_2D, g.textures.Get(texture.get(), 0, &texture, g.frame));
     glBindVertexArray(v.mesh->vertexArray);
-    glDrawElements(GL_TRIANGLES, v.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, v.mesh->indexCount, v.mesh->indexType, nullptr);
     ++stats_.drawCalls;
     ++stats_.meshesDrawn;
     stats_.triangles += v.mesh->indexCount / 3;

@@ -39,6 +39,7 @@ struct RenderStats {
   int triangles = 0;
   int particles = 0;
   int shadows = 0;
+  int meshCopies = 0;  // meshes held on the GPU after the frame, one for all that share one
 };
 
 class Renderer {

@@ -64,6 +64,46 @@ TEST_F(DrawingTest, ASceneOfBoxesIsDrawn) {
   EXPECT_GT(CentroidOf(frame, kBlue).x, frame.width / 2);
 }
 
+TEST_F(DrawingTest, CopiesOfAModelShareOneGpuCopyAndAFinishedModelGivesUpItsLists) {
+  AddCamera({0, 0, -10});
+  auto model = std::make_shared<Mesh>(MakeBox({1, 1, 1}, kRed));
+  model->releaseOnUpload = true;
+  for (float x : {-2.0f, 2.0f})
+    AddBox({x, 0, 0}, {1, 1, 1}, kRed).mesh = model;
+  MeshRenderer& own = AddBox({0, 2, 0}, {1, 1, 1}, kGreen);
+
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    Picture picture = DrawFrame();
+    EXPECT_EQ(GetRenderer().Stats().meshesDrawn, 3);
+    EXPECT_EQ(GetRenderer().Stats().meshCopies, 2);
+    // One red box on each side of the middle, drawn from the one copy.
+    int left = 0, right = 0;
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        if (Shows(PixelAt(picture, x, y), kRed)) ++(x < picture.width / 2 ? left : right);
+      }
+    }
+    EXPECT_GT(left, 100);
+    EXPECT_NEAR(left, right, left / 10);
+  }
+  EXPECT_EQ(model->VertexCount(), 0u);
+  EXPECT_EQ(own.mesh->VertexCount(), 24u);
+}
+
+TEST_F(DrawingTest, AMeshTooBigForShortIndicesDrawsLikeASmallOne) {
+  AddCamera({0, 10, 0}, {90, 0, 0});
+  MeshRenderer& plane = AddBox({0, 0, 0}, {1, 1, 1}, kRed);
+  auto redCount = [&](int divisions) {
+    plane.mesh = std::make_shared<Mesh>(MakePlane(4, 4, divisions, divisions, kRed));
+    Picture picture = DrawFrame();
+    return picture.width * picture.height - CountDiffering(picture, kRed);
+  };
+  const int small = redCount(2);
+  EXPECT_GT(small, 1000);
+  EXPECT_EQ(redCount(256), small);  // 66 049 vertices: more than 16-bit indices can name
+}
+
 TEST_F(DrawingTest, ACameraDrawsOnlyTheLayersInItsMask) {
   world.DefineLayer(9, "ZNV-Night");
   const int night = world.NameToLayer("ZNV-Night");

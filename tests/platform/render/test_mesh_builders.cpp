@@ -1,5 +1,5 @@
 // The primitive builders, without a GPU: counts, closed and outward-facing surfaces, unit
-// normals and colours.
+// normals and colours; and the compaction and sharing of finished meshes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -158,6 +158,52 @@ struct ProblemCase {
   std::function<void(Mesh&)> spoil;
   std::string expected;
 };
+
+TEST(MeshCompact, DropsListsThatHoldOnlyTheirDefaultsAndTheSpareRoom) {
+  Mesh mesh;
+  mesh.positions.reserve(64);
+  mesh.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  mesh.normals.assign(3, Vector3{0, 1, 0});
+  mesh.colours = {kWhite, kRed, kWhite};
+  mesh.uvs.assign(3, Vector2{});
+  mesh.indices.reserve(64);
+  mesh.indices = {0, 1, 2};
+  mesh.Compact();
+  EXPECT_EQ(mesh.Problem(), "");
+  EXPECT_TRUE(mesh.normals.empty());
+  EXPECT_TRUE(mesh.uvs.empty());
+  ASSERT_EQ(mesh.colours.size(), 3u);
+  EXPECT_EQ(mesh.colours[1], kRed);
+  EXPECT_EQ(mesh.positions.capacity(), 3u);
+  EXPECT_EQ(mesh.indices.capacity(), 3u);
+}
+
+TEST(MeshShelf, GivesOneMeshForEqualModelsAndKeepsDifferentOnesApart) {
+  auto box = [](const Colour& colour, const std::string& name = "Box") {
+    auto mesh = std::make_shared<Mesh>(MakeBox({1, 2, 3}, colour));
+    mesh->name = name;
+    return mesh;
+  };
+  MeshShelf shelf;
+  MeshRef first = shelf.Share(box(kRed));
+  EXPECT_EQ(shelf.Share(box(kRed)), first);
+  MeshRef recoloured = box(kRed);
+  recoloured->colours[5] = kWhite;
+  MeshRef renamed = box(kRed, "Crate");
+  MeshRef keepsItsLists = box(kRed);
+  keepsItsLists->releaseOnUpload = true;
+  for (const MeshRef& other : {recoloured, renamed, keepsItsLists})
+    EXPECT_EQ(shelf.Share(other), other);
+  EXPECT_EQ(shelf.Count(), 4u);
+
+  // A mesh that gave up its lists to the GPU is still known by what it was.
+  first->Release();
+  EXPECT_EQ(shelf.Share(box(kRed)), first);
+
+  // The shelf keeps none alive.
+  recoloured.reset();
+  EXPECT_EQ(shelf.Count(), 3u);
+}
 
 TEST(MeshProblems, BadMeshesSayWhatIsWrong) {
   const ProblemCase cases[] = {
