@@ -8,6 +8,8 @@
 #   bash bench/measure_startup.sh [--binary PATH] [--window] [--runs N]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/start_xvfb.sh
+source "$root/bench/start_xvfb.sh"
 binary="$root/build/tramvolta"
 window=0
 runs=3
@@ -33,19 +35,7 @@ trap cleanup EXIT
 
 mode=(--headless)
 if [ "$window" = 1 ]; then
-  command -v Xvfb >/dev/null || { echo "measure_startup: Xvfb is not installed" >&2; exit 2; }
-  display=""
-  for n in $(seq 40 99); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-  done
-  [ -n "$display" ] || { echo "measure_startup: no free display number" >&2; exit 1; }
-  Xvfb ":$display" -screen 0 1024x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$display" ] && break
-    sleep 0.1
-  done
-  export DISPLAY=":$display" LIBGL_ALWAYS_SOFTWARE=1
+  start_xvfb measure_startup "$work"
   mode=()
 fi
 

@@ -9,6 +9,8 @@
 # also lists the mappings holding the most resident memory.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/start_xvfb.sh
+source "$root/bench/start_xvfb.sh"
 binary="$root/build/tramvolta"
 seconds=6
 detail=0
@@ -22,7 +24,6 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ -x "$binary" ] || { echo "measure_window_memory: no game at $binary (build it first)" >&2; exit 2; }
-command -v Xvfb >/dev/null || { echo "measure_window_memory: Xvfb is not installed" >&2; exit 2; }
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -34,21 +35,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody holds.
-display=""
-for n in $(seq 40 99); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "measure_window_memory: no free display number" >&2; exit 1; }
-Xvfb ":$display" -screen 0 1024x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.1
-done
-[ -e "/tmp/.X11-unix/X$display" ] || { echo "measure_window_memory: Xvfb did not start" >&2; exit 1; }
+start_xvfb measure_window_memory "$work"
 
-DISPLAY=":$display" LIBGL_ALWAYS_SOFTWARE=1 "$binary" --data-dir "$work/data" --run-for "$seconds" --gallery \
+"$binary" --data-dir "$work/data" --run-for "$seconds" --gallery \
   "$@" >"$work/game.log" 2>&1 &
 game_pid=$!
 
