@@ -8,8 +8,8 @@
 #   bash bench/measure_startup.sh [--binary PATH] [--window] [--runs N]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=bench/start_xvfb.sh
-source "$root/bench/start_xvfb.sh"
+# shellcheck source=bench/process_bench.sh
+source "$root/bench/process_bench.sh"
 binary="$root/build/tramvolta"
 window=0
 runs=3
@@ -23,19 +23,11 @@ while [ $# -gt 0 ]; do
 done
 [ -x "$binary" ] || { echo "measure_startup: no game at $binary (build it first)" >&2; exit 2; }
 
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_process_bench
 
 mode=(--headless)
 if [ "$window" = 1 ]; then
-  start_xvfb measure_startup "$work"
+  start_xvfb measure_startup
   mode=()
 fi
 

@@ -9,8 +9,8 @@
 # also lists the mappings holding the most resident memory.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=bench/start_xvfb.sh
-source "$root/bench/start_xvfb.sh"
+# shellcheck source=bench/process_bench.sh
+source "$root/bench/process_bench.sh"
 binary="$root/build/tramvolta"
 seconds=6
 detail=0
@@ -25,17 +25,9 @@ while [ $# -gt 0 ]; do
 done
 [ -x "$binary" ] || { echo "measure_window_memory: no game at $binary (build it first)" >&2; exit 2; }
 
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_process_bench
 
-start_xvfb measure_window_memory "$work"
+start_xvfb measure_window_memory
 
 "$binary" --data-dir "$work/data" --run-for "$seconds" --gallery \
   "$@" >"$work/game.log" 2>&1 &

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/animation/clip_player.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
+#include "runner/hero_controller.h"
 #include "state/modules.h"
 #include "world/create_pool_terrains.h"
 #include "world/terrain_information.h"
@@ -48,10 +48,20 @@ void ShowroomLook::DeclareFields(platform::FieldsOf<ShowroomLook>& f) {
 void Showroom::DeclareFields(platform::FieldsOf<Showroom>& f) {
   f.Add("galleries", &Showroom::galleries, &ShowroomGallery::DeclareFields);
   f.Add("sceneLooks", &Showroom::sceneLooks, &ShowroomLook::DeclareFields);
-  f.Add("runner", &Showroom::runner).Add("runnerClip", &Showroom::runnerClip);
+  f.Add("runner", &Showroom::runner);
   f.Add("secondsPerStation", &Showroom::secondsPerStation).Add("speedRun", &Showroom::speedRun);
   f.Add("turnSpeed", &Showroom::turnSpeed).Add("title", &Showroom::title);
 }
+
+namespace {
+
+// The segment pool the loading built; null before it (or without one).
+CreatePoolTerrains* SegmentPool() {
+  SceneObject* object = Modules::poolTerrains.Get();
+  return object != nullptr ? object->GetBehaviour<CreatePoolTerrains>() : nullptr;
+}
+
+}  // namespace
 
 const std::string& Showroom::StationTitle() const {
   static const std::string kNone;
@@ -190,8 +200,7 @@ void Showroom::Leave(int index) {
 }
 
 void Showroom::LayScene(int scene) {
-  SceneObject* poolObject = Modules::poolTerrains.Get();
-  auto* pool = poolObject != nullptr ? poolObject->GetBehaviour<CreatePoolTerrains>() : nullptr;
+  const CreatePoolTerrains* pool = SegmentPool();
   if (pool == nullptr || scene >= static_cast<int>(pool->listUseTerrain.size())) return;
   float z = kFirstSegmentStart;
   bool first = true;
@@ -215,12 +224,9 @@ void Showroom::LayScene(int scene) {
     hero->SetPosition({0, 0, 0});
     hero->SetActive(true);
     Modules::mainCharacter = hero->Handle();
-    if (auto* player = hero->GetBehaviour<platform::ClipPlayer>()) {
-      if (platform::ClipState* state = player->State(runnerClip)) {
-        state->SetWrapMode(platform::WrapMode::loop);
-        player->Play(runnerClip);
-      }
-    }
+    // The hero's own run, looping, as its menu plays it.
+    if (auto* controller = hero->GetBehaviour<HeroController>())
+      controller->CallAniMenu(controller->aniRunNormal, 1, true);
   }
 }
 

@@ -46,7 +46,6 @@ class Showroom final : public platform::BehaviourOf<Showroom> {
   std::vector<ShowroomGallery> galleries;
   std::vector<ShowroomLook> sceneLooks;  // per scene of the segment pool; the last repeats
   platform::TemplateRef runner;          // the hero running on the spot as the scenes pass
-  std::string runnerClip = "HeroRun";
   float secondsPerStation = 4;
   float speedRun = 30;   // units a second the scenes pass by
   float turnSpeed = 45;  // degrees a second

@@ -2,8 +2,6 @@
 // sees the colliders' extents (a long train reaching into the sphere goes too).
 #include "world/track_clearing.h"
 
-#include <vector>
-
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "world/barrier_controller.h"
@@ -34,7 +32,7 @@ int ClearTrackAround(platform::World& world, const platform::Vector3& centre, fl
   auto* physics = world.Find<platform::PhysicsWorld>();
   if (physics == nullptr) return 0;
   physics->SyncTransforms();
-  std::vector<SceneObject*> gone;
+  int gone = 0;
   for (platform::Collider* collider : physics->OverlapSphere(centre, radius)) {
     SceneObject& object = collider->Object();
     if (auto* info = object.GetBehaviour<BarrierInformation>()) {
@@ -44,16 +42,16 @@ int ClearTrackAround(platform::World& world, const platform::Vector3& centre, fl
       BarrierController* barrier = parent->GetBehaviour<BarrierController>();
       if (barrier == nullptr) barrier = object.GetBehaviour<BarrierController>();
       if (barrier != nullptr) barrier->ResetBarrier();
-      if (parent->ActiveSelf()) gone.push_back(parent);
+      if (parent->ActiveSelf()) ++gone;
       parent->SetActive(false);
     } else if (ItemInformation* item = ItemOf(&object)) {
       if (KeptByClearing(item->typeItem)) continue;
       item->ResetItem();
-      if (item->Object().ActiveSelf()) gone.push_back(&item->Object());
+      if (item->Object().ActiveSelf()) ++gone;
       item->Object().SetActive(false);
     }
   }
-  return static_cast<int>(gone.size());
+  return gone;
 }
 
 }  // namespace tramvolta
