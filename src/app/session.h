@@ -29,6 +29,7 @@ struct Session {
   std::unique_ptr<platform::Device> device;
   platform::World world;
   platform::Random random;
+  platform::Random trackRandom;  // the track's draws, seeded from the same seed
   // The engine services, owned by the world; each takes its own phase of the frame
   // (frame_phases.h): physics in the fixed steps, then animation, the user interface's
   // layout and audio; the web replies come in with the input.

@@ -137,6 +137,8 @@ std::unique_ptr<Session> OpenSession(const Options& options, bool withSound) {
 
   std::uint64_t seed = options.seed ? *options.seed : NewSeed();
   session->random.Seed(seed);
+  // A stream of its own, derived from the run's seed: the same seed lays the same track.
+  session->trackRandom.Seed(seed ^ 0x9e3779b97f4a7c15ULL);
   // With the seed in the log, any run can be played again.
   platform::Log::Debug("start: seed " + std::to_string(seed) + ", data folder " +
                        session->dataDir.string());
@@ -171,6 +173,7 @@ std::unique_ptr<Session> OpenSession(const Options& options, bool withSound) {
       .audio = session->audio,
       .ui = session->ui,
       .web = session->web,
+      .trackRandom = &session->trackRandom,
   });
   return session;
 }

@@ -50,4 +50,10 @@ void EnemyController::HideMesh() {
   }
 }
 
+void EnemyController::OnFixedStep() {}
+void EnemyController::OnFrame() {}
+void EnemyController::ReStart(bool) {}
+void EnemyController::SetNearFarPoint(bool) {}
+void EnemyController::CallAniNew(const ClipRef&, StatusHero, bool, float, float, float) {}
+
 }  // namespace tramvolta

@@ -3,11 +3,16 @@
 // and far places) and plays its clips; following the hero comes with the run.
 #pragma once
 
+#include <deque>
+
 #include "platform/animation/animation_clip.h"
 #include "platform/animation/clip_player.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/math.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene_object.h"
+#include "runner/hero_controller.h"
+#include "runner/hero_types.h"
 
 namespace tramvolta {
 
@@ -57,6 +62,29 @@ class EnemyController final : public platform::BehaviourOf<EnemyController> {
   // Plays a clip from its start at numEditSpeed × speedMore + speedAdd, held to maxSpeed
   // unless that is −1; once or looping. Nothing when the player or the clip is missing.
   void PlayClip(const ClipRef& clip, bool loopAni, float speedMore, float speedAdd, float maxSpeed);
+
+  // The run: the hero's path replayed timeDelayFollow physics steps late, the near and far
+  // moves, the end-of-run clips.
+  StatusHero mesRunAniNow = StatusHero::run;
+  StatusHero mesRunAniOld = StatusHero::run;
+  platform::Vector3 detalPoint;
+  std::deque<platform::Vector3> stepHero;
+  std::deque<StatusHero> aniHero;
+  int oldDistanceEnemy = 1;
+  bool mesMoveNearFar = false;
+  bool overGame = false;
+  platform::BehaviourRef<HeroController> myHero;
+  platform::Vector3 pointNewEnemy;
+  float speedMove = 1.0f;
+  float pointFinalMove = 1.0f;
+  int sightCheckMove = 1;
+
+  void OnFixedStep() override;
+  void OnFrame() override;
+  void ReStart(bool firstStart);
+  void SetNearFarPoint(bool newPointX);
+  void CallAniNew(const ClipRef& clip, StatusHero typeAni, bool loopAni, float speedMore,
+                  float speedAdd, float maxSpeed);
 
   // Shows the model (every direct child), except on the bonus road; hides it.
   void ShowMesh();

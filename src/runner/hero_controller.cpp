@@ -42,6 +42,13 @@ void HeroController::DeclareFields(platform::FieldsOf<HeroController>& f) {
   f.Add("mySkis", &HeroController::mySkis).Add("myCollider", &HeroController::myCollider);
 }
 
+void HeroController::DeclareRoutines(platform::RoutinesOf<HeroController>& r) {
+  r.Add("UpdateFarEnemy", &HeroController::UpdateFarEnemy);
+  r.Add("ShowBoxSaveMe", &HeroController::ShowBoxSaveMe);
+  r.Add("SetBackObjectFollow", &HeroController::SetBackObjectFollow);
+  r.Add("CheckCeintBlock", &HeroController::CheckCeintBlock);
+}
+
 void HeroController::SetupShowMenu(int indexValue) {
   onlyShowMenu_ = indexValue;
   if (!OnlyShowMenu()) return;

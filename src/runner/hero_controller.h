@@ -1,7 +1,9 @@
 // The hero behaviour: one per hero model. It carries what makes a hero itself (its code,
 // price and body code for the power-up models), every animation clip it plays, its movement
-// tuning and the points of its model that the run uses. Display copies on the menu pages
-// only play their menu clips.
+// tuning and the points of its model that the run uses, and it runs the hero: lane changes,
+// jumps, the roll, falls, the bounce back (hero_movement.cpp), contacts and crashes
+// (hero_collisions.cpp) and the power-ups it carries (hero_power_ups.cpp). Display copies on
+// the menu pages only play their menu clips.
 #pragma once
 
 #include <string>
@@ -11,10 +13,21 @@
 #include "platform/animation/animation_clip.h"
 #include "platform/animation/clip_player.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/math.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene_object.h"
+#include "runner/hero_types.h"
+#include "state/modules_fields.h"
+#include "world/barrier_controller.h"
 
 namespace tramvolta {
+
+namespace platform {
+struct Contact;
+class Rigidbody;
+}  // namespace platform
+
+class CameraController;
 
 // The single clips of a hero, one per action and running style.
 #define TRAMVOLTA_HERO_CLIPS(CLIP) \
@@ -136,7 +149,130 @@ class HeroController final : public platform::BehaviourOf<HeroController> {
   platform::ObjectHandle mySkis;         // the hoverboard template this hero rides
   platform::ObjectHandle myCollider;     // squashed for a roll, widened in flight
 
+  // ---- Run state (movement). The chaser, the camera and the tests read these. ----
+  StatusHero statusHero = StatusHero::run;
+  TypeAniRun typeAniRun = TypeAniRun::runNormal;                  // the running style
+  TypeAniRun mesAniRunNow = TypeAniRun::runNormal;                // the clip started last
+  float originScaleX = 1, originScaleY = 1, originPointY = 0.5f;  // myCollider at creation
+  int numberLaneOld = 0;             // the lane the hero is in or leaving
+  int numberLaneNew = 0;             // the lane it heads for
+  platform::Vector3 oldPointBefore;  // the last settled place: where a bounce back returns
+  int addMoreMove = 0;               // remembered swipe: 0 none, 1 left, 2 right, 3 up, 4 down
+  bool mesStartMove = false, doneMoveLeftRight = true, stopMoveLeftRight = false;
+  float speedMove = 1;
+  int sightCheckMove = 1;
+  bool mesStartJump = false, doneJumpHero = true;
+  float speedJump = 1, maxHeightJump = 100, timeBeginJump = 0;
+  float timeLerpJump = 100;
+  bool checkFalling = false;
+  float countTimeFallNormal = 0, timeFallNormal = 0.2f;
+  float countTimeFallPower = 0, timeFallPower = 0.3f;
+  float countTimeFallJumper = 0, timeFallJumper = 2.0f;
+  bool isDown = false;
+  bool mesStartBack = false, doneBackHero = true;
+  float speedBack = 1;
+  int sightCheckBack = 1;
+  int handleJumpSkisWall = 0;  // wall ride: 0 none, 1 wall on the left, 2 on the right
+  bool hideMeshBonus = false, overBonusRoad = false;
+  float speedFlying = 0, timeFlying = 0, runTimeFlying = 0;
+  bool isFlying = false, mesFlyBalloon = false;
+
+  // ---- Contacts (hero_collisions.cpp). ----
+  TypeCollider typeCollider = TypeCollider::front;
+  platform::ObjectHandle checkEnterExitCol;           // what the hero stands on
+  std::vector<platform::ObjectHandle> listCollCheck;  // obstacles around a bounce back
+
+  // ---- Power-ups (hero_power_ups.cpp). ----
+  int valueChallenge = 0, indexChallenge = 0;
+  platform::ObjectHandle itemCamera;  // a gate's follow point while the camera follows it
+  platform::ObjectHandle skisHide;    // the hoverboard model hidden during a flight
+  platform::ObjectHandle skisNow;     // the hoverboard model attached while riding
+  platform::ObjectHandle myHotAirBalloon;
+
   static void DeclareFields(platform::FieldsOf<HeroController>& f);
+  static void DeclareRoutines(platform::RoutinesOf<HeroController>& r);
+
+  void OnCreated() override;
+  void OnFrame() override;
+  void OnContactBegin(const platform::Contact& contact) override;
+  void OnContactEnd(const platform::Contact& contact) override;
+
+  // ---- Movement (hero_movement.cpp). ----
+  // Swipes. When the move cannot start now and checkMoreMove is set, it is remembered.
+  void MoveLeft(bool checkMoreMove);
+  void MoveRight(bool checkMoreMove);
+  void MoveUp(bool checkMoreMove);
+  void MoveDown(bool checkMoreMove);
+  // The middle lane, running; the chaser's recovery and the roof check scheduled.
+  void ReStart();
+  void ResetStatus();
+  // Every attached power-up model removed and the multiplier's share taken back (save-me).
+  void ResetItemUse();
+  platform::Vector3 GetOldPoint() const {
+    return oldPointBefore;
+  }
+  // The height of the solid ground under the hero; 0 when none is found.
+  float GetGroundNear() const;
+  void JumpHero();
+  void BackHero(float timeMore);
+  void HandleBackHero(float timeMore);
+  bool ResetDown(bool addFore, bool checkDown);
+  bool SetFallingAfterAction(bool addFore, bool checkDown);
+  bool CheckNearGround(float heightCheck) const;
+  void HandleOnTerrain();
+  void SetAniFalling();
+  void SetAniAfterFall();
+  void SetReturnRunBasic(bool autoReturn);
+  void AutoControlLast();
+  // Plays `clip` as `typeAni` from its start at numSpeedAni × speedMore + speedAdd, held to
+  // maxSpeed unless that is −1. The list form draws one clip of the list.
+  void CallAniNew(const Clip& clip, TypeAniRun typeAni, bool loopAni, float speedMore,
+                  float speedAdd, float maxSpeed);
+  void CallAniNew(const ClipList& clips, TypeAniRun typeAni, bool loopAni, float speedMore,
+                  float speedAdd, float maxSpeed);
+  // The run clip of the current style, as every run clip is started.
+  void CallAniRun(const Clip& clip, TypeAniRun typeAni);
+  void AddForceHero(float value);
+  void RemoveForceHero(bool sleep);
+  void SetRigibodyNormal();
+  void RemoveSpeedSlow();
+  bool CheckAniAllowJump() const;
+  bool CheckAniAllowDown() const;
+  bool CheckAniAllowSkis() const;
+  bool CheckAniAllowReturnRun() const;
+  // A clip is playing on the model's player.
+  bool IsClipPlaying() const;
+  // The chase camera on the main camera; null when there is none.
+  CameraController* Camera() const;
+  // The camera lag back at its rest value.
+  void ResetCameraLag() const;
+  platform::Rigidbody* Body() const;
+
+  // ---- Contacts and crashes (hero_collisions.cpp). ----
+  void ColliderWithBarrier(TypeFalling typeDie);
+  void ColliderObjectSlowSpeed();
+  void RebornSkis();
+  void GetCollWhenBack();
+  void UpdateFarEnemy();
+  void ShowBoxSaveMe();
+  void ShowPanelCrack();
+  void SetStopGame();
+
+  // ---- Power-ups (hero_power_ups.cpp). ----
+  void RunFunctionItem(TypeItems codeItem, float pointXItems, bool useBuy);
+  void UseSkis();
+  void RemoveSkisItem(bool setAni);
+  void RemovePowerItem();
+  void RemoveMagnetItem(bool setAni);
+  void RemoveXPointItem();
+  void RemoveRocketItem(bool setAni);
+  void RemoveJumperItem(bool setAni);
+  void RemoveCableItem(bool setAni);
+  void SetBackObjectFollow();
+  void CheckCeintBlock();
+  void SetLaneFollowItem(float pointXItems);
+  void CreateEffectItemFly(float speedMore);
+  void RemoveEffectItemFly();
 
   // Calls `visit(fieldName, clip)` for every single clip field and for every entry of every
   // clip list, empty ones included.
@@ -162,6 +298,18 @@ class HeroController final : public platform::BehaviourOf<HeroController> {
   float CallAniMenu(const Clip& clip, float speedAni, bool loopAni);
 
  private:
+  // Movement steps, once a frame in this order.
+  void ReturnRunBasic();
+  void MoveLeftRightStep();
+  void JumpStep();
+  void BackStep();
+  void MoveHero(bool moveLeft);
+  void SetDoneMoveLeftRight();
+  void SetFallJumpHero();
+  void SetDoneBackHero();
+  // Advances the tutorial when `swipe` (1 left, 2 right, 3 up, 4 down) is the awaited one.
+  void GuideStep(int swipe);
+
   int onlyShowMenu_ = 0;
 };
 

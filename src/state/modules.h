@@ -59,6 +59,22 @@ class Modules {
   // A float argument converts exactly.
   static int RoundHalfToEven(double value);
 
+  // The life of one run (run_lifecycle.cpp): the reset before it, the save-me paid in keys at
+  // a doubling price, the first-game-over bonus, the end of the run (coins and best score
+  // banked, the restart point recorded, the next page), and the banners.
+  static void ResetGame();
+  static void RebornGame();
+  static bool HandleReborn();
+  static void ShowBonusFirst();
+  static void HandleGameOver();
+  static void CheckShowAds();
+  static void UpdateIndexRunTerrain();
+  static void ShowMessageBonusRoad(int typeMessage);
+  static void ShowMessageWinLose(int typeMessage, std::string_view textTitle, int valueBonus);
+  // The current mission and challenge put back to their stored state for a new run.
+  static void ResetMissions();
+  static void ResetChallenge();
+
   // The save record. LoadDataSave runs once at start-up; every writer stores its own entry
   // through the protected store the moment its value changes.
   static void LoadDataSave();

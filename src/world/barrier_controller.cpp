@@ -44,7 +44,7 @@ void BarrierController::CallStart() {
   if (!TrackElementMayStart(nearZ)) return Hide();
   // Under a flying hero only the long obstacles (trains) stay.
   if ((Modules::useRocket || Modules::useCable) && lengthBarrier <= 3.0f) return Hide();
-  if (platform::Services::GetRandom().Range(0, 100) < percentShow) {
+  if (platform::Services::GetTrackRandom().Range(0, 100) < percentShow) {
     SetLights(false);
     statusPlay = false;
     startNow = true;
@@ -75,7 +75,7 @@ void BarrierController::OnFixedStep() {
   if (hero == nullptr) return;
   const platform::Vector3 at = hero->Position();
   if (std::fabs(at.y - position.y) >= 7.0f || std::fabs(at.x - position.x) >= 5.0f) return;
-  if (platform::Services::GetRandom().Range(0, 100) >= percentPlay) return;
+  if (platform::Services::GetTrackRandom().Range(0, 100) >= percentPlay) return;
   if (audioHorn) Modules::PlayAudioClipFree(audioHorn, false);
   SetLights(true);
 }

@@ -47,7 +47,7 @@ void BonusRoadDown::OnEnabled() {
 void BonusRoadDown::OnContactBegin(const platform::Contact& contact) {
   if (statusRun) return;
   // The roll comes first: a contact that fails it leaves the plate ready for the next one.
-  const bool roll = platform::Services::GetRandom().Range(0, 100) < percentPlay;
+  const bool roll = platform::Services::GetTrackRandom().Range(0, 100) < percentPlay;
   const SceneObject* other = contact.other.Get();
   if (!roll || other == nullptr || other->Layer() != GetWorld().NameToLayer("ZNV-Hero")) return;
   if (const SceneObject* plate = parentTran.Get(); plate != nullptr && !hasOrigin_) {
@@ -95,7 +95,7 @@ void BonusRoadDown::OnFrame() {
       Advance(runEnd, timeDownEnd, speedDownEnd, dt);
     } else {
       startRunEnd = false;
-      Invoke("StartTrap", platform::Services::GetRandom().Range(timeFall.x, timeFall.y));
+      Invoke("StartTrap", platform::Services::GetTrackRandom().Range(timeFall.x, timeFall.y));
     }
   } else if (startRunTrap) {
     if (runTrap < timeDownTrap) {

@@ -52,7 +52,7 @@ HighItemsController* FindHighItems() {
 namespace {
 
 platform::Random& Draw() {
-  return platform::Services::GetRandom();
+  return platform::Services::GetTrackRandom();
 }
 
 // A side lane's neighbour is the middle; the middle's is either side.

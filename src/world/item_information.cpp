@@ -89,7 +89,7 @@ void ItemInformation::CallStart() {
   if (typeItem == TypeItems::missions && Modules::dataMissionsUse.empty()) return Hide();
   if (typeItem == TypeItems::challenge && Modules::dataChallengeUse.empty()) return Hide();
 
-  if (platform::Services::GetRandom().Range(0, 100) >= percentShow) {
+  if (platform::Services::GetTrackRandom().Range(0, 100) >= percentShow) {
     if (SceneObject* other = objectOther.Get()) StartAlternative(*other);
     return Hide();
   }

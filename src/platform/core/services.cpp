@@ -33,6 +33,10 @@ World& Services::GetWorld() {
 Random& Services::GetRandom() {
   return Require(CurrentSet().random, "random");
 }
+Random& Services::GetTrackRandom() {
+  if (CurrentSet().trackRandom != nullptr) return *CurrentSet().trackRandom;
+  return Require(CurrentSet().random, "random");
+}
 PreferenceStore& Services::Store() {
   return Require(CurrentSet().store, "preference store");
 }

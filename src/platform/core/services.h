@@ -26,6 +26,9 @@ struct ServiceSet {
   AudioSystem* audio = nullptr;
   UserInterface* ui = nullptr;
   WebClient* web = nullptr;
+  // The track's own draws (segments, item and obstacle chances), apart from every other draw,
+  // so that one seed lays the same track whatever the player does. Falls back to `random`.
+  Random* trackRandom = nullptr;
 };
 
 class Services {
@@ -37,6 +40,7 @@ class Services {
   // start-up fault of the program, never something a player can cause.
   static World& GetWorld();
   static Random& GetRandom();
+  static Random& GetTrackRandom();
   static PreferenceStore& Store();
   static Device& GetDevice();
   static PhysicsWorld& GetPhysics();
