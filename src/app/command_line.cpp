@@ -66,6 +66,7 @@ const OptionRow kOptions[] = {
                        "--frame-dt: \"" + v + "\" is not a frame time from 0.0001 s up to 0.333 s");
        }
        o.frameDeltaTime = *dt;
+       o.frameDeltaTimeGiven = true;
        return true;
      }},
     {{"--run-for", "S",
@@ -111,6 +112,36 @@ const OptionRow kOptions[] = {
        o.deviceId = v;
        return true;
      }},
+    {{"--input", "FILE",
+      "scripted input, one \"TIME ACTION [ARG]\" a line, TIME in seconds on\n"
+      "the loop's clock (as --run-for), never decreasing: tap, swipe\n"
+      "left|right|up|down, doubletap, back, button NAME (press the named\n"
+      "button), key NAME (an SDL key name: Left, Escape, Space ...);\n"
+      "\"#\" starts a comment. A record's header (seed, clock, device,\n"
+      "language, starting store) is taken too; options given here win,\n"
+      "with a warning. A record replays in a new data folder unless\n"
+      "--data-dir is given, and to its end unless --run-for is",
+      false},
+     [](Options& o, const std::string& v, std::string* error) {
+       if (v.empty()) return Refuse(error, "--input needs a file");
+       o.input = v;
+       return true;
+     }},
+    {{"--record", "FILE",
+      "write every input the game saw in the --input format, with the\n"
+      "header a replay needs and, from a window, each frame's time, so\n"
+      "that --headless --input FILE plays the same game again",
+      false},
+     [](Options& o, const std::string& v, std::string* error) {
+       if (v.empty()) return Refuse(error, "--record needs a file");
+       o.record = v;
+       return true;
+     }},
+    {{"--autoplay", "",
+      "the built-in player: taps to play, reads the track ahead and swipes\n"
+      "as a person would, through the same input (demos, soak runs)",
+      false},
+     [](Options& o, const std::string&, std::string*) { return o.autoplay = true; }},
     {{"--screenshot", "FILE@TIME",
       "write the drawn frame as a PNG once the game time reaches TIME\n"
       "seconds (0 is the first frame); may be given more than once;\n"
@@ -215,6 +246,9 @@ class Parser {
     }
     if (options_.headless && options_.gallery) {
       return Fail("--gallery needs the window and cannot be used with --headless");
+    }
+    if (options_.input && options_.record && *options_.input == *options_.record) {
+      return Fail("--record would overwrite the --input file " + options_.input->string());
     }
     if (options_.protectedValue && options_.integerValue) {
       return Fail("--protected and --int cannot be used together");
@@ -327,6 +361,7 @@ controls:
   keyboard             arrows or W A S D swipe, space double-taps, Enter taps,
                        Escape is the back key, F11 toggles fullscreen
   gamepad              d-pad or left stick swipe, A taps, B is the back key
+  window               losing the focus or being minimised pauses a run
 
 prefs options:
 )" + OptionLines(true) +

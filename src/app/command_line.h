@@ -32,12 +32,16 @@ struct Options {
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::uint64_t> seed;
   float frameDeltaTime = 1.0f / 60.0f;
+  bool frameDeltaTimeGiven = false;  // --frame-dt was on the command line
   std::optional<double> runFor;
   std::optional<std::string> dump;  // a file, or "-" for standard output
   std::optional<platform::LocalDateTime> now;
   std::optional<platform::SystemLanguage> language;
   std::optional<std::string> deviceId;
-  std::vector<Screenshot> screenshots;  // in the order given
+  std::vector<Screenshot> screenshots;          // in the order given
+  std::optional<std::filesystem::path> input;   // scripted input to play
+  std::optional<std::filesystem::path> record;  // where to write the input the game saw
+  bool autoplay = false;                        // the built-in player steers the hero
 
   // The prefs commands.
   std::string key;

@@ -3,6 +3,7 @@
 // the prefs commands open one; a test of the whole game opens the same one.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -28,6 +29,7 @@ struct Session {
   std::unique_ptr<platform::PreferenceStore> store;
   std::unique_ptr<platform::Device> device;
   platform::World world;
+  std::uint64_t seed = 0;  // the run's seed, given or drawn
   platform::Random random;
   platform::Random trackRandom;  // the track's draws, seeded from the same seed
   // The engine services, owned by the world; each takes its own phase of the frame

@@ -3,16 +3,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 
+#include "app/autopilot.h"
 #include "app/check_assets_command.h"
 #include "app/command_line.h"
 #include "app/gallery.h"
+#include "app/game_input.h"
+#include "app/input_record.h"
+#include "app/input_script.h"
 #include "app/prefs_command.h"
 #include "app/registry_dump.h"
 #include "app/session.h"
@@ -29,6 +35,7 @@
 #include "platform/core/services.h"
 #include "platform/core/world.h"
 #include "platform/device/device_facilities.h"
+#include "platform/input/input_mapper.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics2d/physics_world_2d.h"
 #include "platform/store/sqlite_preference_store.h"
@@ -90,14 +97,14 @@ std::uint64_t NewSeed() {
 }
 
 bool WriteDump(const std::string& target, const platform::World& world,
-               const platform::BehaviourFactory& factory) {
+               const platform::BehaviourFactory& factory, const RunFigures& figures) {
   if (target == "-") {
-    WriteRegistryDump(std::cout, &world, &factory);
+    WriteRegistryDump(std::cout, &world, &factory, &figures);
     std::cout.flush();
     return static_cast<bool>(std::cout);
   }
   std::ofstream file(target, std::ios::binary | std::ios::trunc);
-  if (file) WriteRegistryDump(file, &world, &factory);
+  if (file) WriteRegistryDump(file, &world, &factory, &figures);
   if (!file) {
     platform::Log::Error("cannot write the dump to " + target);
     return false;
@@ -136,6 +143,7 @@ std::unique_ptr<Session> OpenSession(const Options& options, bool withSound) {
       std::make_unique<platform::DeviceFacilities>(std::move(id), language, std::move(clock));
 
   std::uint64_t seed = options.seed ? *options.seed : NewSeed();
+  session->seed = seed;
   session->random.Seed(seed);
   // A stream of its own, derived from the run's seed: the same seed lays the same track.
   session->trackRandom.Seed(seed ^ 0x9e3779b97f4a7c15ULL);
@@ -187,7 +195,55 @@ std::string WhyHeadless(const Options& options) {
   return {};
 }
 
-int Play(const Options& options, const volatile std::sig_atomic_t* interrupted) {
+// A data folder of its own for a replay that brings its starting store, gone at the end.
+class ReplayFolder {
+ public:
+  ReplayFolder() = default;
+  ReplayFolder(const ReplayFolder&) = delete;
+  ReplayFolder& operator=(const ReplayFolder&) = delete;
+  ~ReplayFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  // False when no folder could be made.
+  bool Make() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tramvolta-replay-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return false;
+    path_ = pattern;
+    return true;
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+int Play(Options options, const volatile std::sig_atomic_t* interrupted) {
+  // A script is read whole before anything starts: a bad line stops the game before it plays.
+  std::optional<InputScript> script;
+  ReplayFolder replayFolder;
+  if (options.input) {
+    auto loaded = LoadInputScript(*options.input);
+    if (const auto* error = std::get_if<std::string>(&loaded)) {
+      std::fprintf(stderr, "tramvolta: --input %s\n", error->c_str());
+      return 2;
+    }
+    script = std::get<InputScript>(std::move(loaded));
+    ReplaySetUp setUp = MergeScriptHeader(script->header, options);
+    for (const std::string& warning : setUp.warnings)
+      std::fprintf(stderr, "tramvolta: warning: %s\n", warning.c_str());
+    if (setUp.needsFreshDataDir) {
+      if (!replayFolder.Make()) {
+        std::fprintf(stderr, "tramvolta: --input: cannot make a data folder for the replay\n");
+        return 1;
+      }
+      options.dataDir = replayFolder.Path();
+    }
+  }
+  // A recorded game runs on a pinned clock, so that its replay reads the same times.
+  if (options.record && !options.now) options.now = platform::RealClock().Now();
+
   // The window comes first: whether it opens decides whether the sound device is opened.
   std::string whyHeadless = WhyHeadless(options);
   std::unique_ptr<GameWindow> window;
@@ -197,6 +253,30 @@ int Play(const Options& options, const volatile std::sig_atomic_t* interrupted) 
     if (window == nullptr) whyHeadless = "cannot open the window: " + error;
   }
   std::unique_ptr<Session> session = OpenSession(options, window != nullptr);
+  // With the seed on the screen, any run can be played again.
+  std::fprintf(stderr, "tramvolta: seed %llu\n", static_cast<unsigned long long>(session->seed));
+  if (script) {
+    if (auto warning = ApplyStartingStore(script->header, *session->store)) {
+      std::fprintf(stderr, "tramvolta: warning: %s\n", warning->c_str());
+    }
+  }
+  std::unique_ptr<InputRecorder> recorder;
+  if (options.record) {
+    RecordHeader header;
+    header.seed = session->seed;
+    header.now = *options.now;
+    header.deviceId = session->device->UniqueIdentifier();
+    header.language = session->device->Language();
+    // A window's frames vary, and each is written; headless they are all alike.
+    if (window == nullptr) header.frameDeltaTime = options.frameDeltaTime;
+    header.store = session->store->Entries();
+    std::string error;
+    recorder = InputRecorder::Open(*options.record, header, &error);
+    if (recorder == nullptr) {
+      std::fprintf(stderr, "tramvolta: %s\n", error.c_str());
+      return 2;
+    }
+  }
   if (window == nullptr && !options.headless) {
     platform::Log::Warning(whyHeadless + "; running headless");
     for (const Screenshot& shot : options.screenshots) {
@@ -227,6 +307,8 @@ int Play(const Options& options, const volatile std::sig_atomic_t* interrupted) 
   }
 
   platform::MainLoop loop(session->world);
+  // The quit panel's "yes" ends the game after the frame it was pressed in.
+  session->device->SetQuitHandler([&loop] { loop.RequestStop(); });
   std::string dataFault;
   // The developer's gallery is drawn over the main scene as soon as that opens.
   platform::BehaviourRef<GalleryController> gallery;
@@ -281,14 +363,55 @@ int Play(const Options& options, const volatile std::sig_atomic_t* interrupted) 
       return shown != nullptr && shown->KeyTyped(key);
     });
     window->ScheduleScreenshots(options.screenshots);
-    // The window's events join the input phase, beside the web replies.
-    loop.AddInputSource("window", [&loop, &window] { window->Input(loop); });
     loop.SetDraw([&window, world = &session->world] { window->Draw(*world); });
     settings.realTime = true;
   } else {
     settings.frameDeltaTime = options.frameDeltaTime;
     // Without an end, a headless game keeps a real player's pace instead of spinning a core.
     settings.paceToRealTime = !options.runFor.has_value();
+  }
+
+  // Every input of the play enters in one turn of the input phase, beside the web replies:
+  // the window's events, the script's lines, the autopilot's gestures, then the synthetic
+  // touches' next step.
+  std::unique_ptr<platform::InputMapper> headlessMapper;
+  platform::InputMapper* mapper = window != nullptr ? window->Mapper() : nullptr;
+  if (mapper == nullptr) {
+    // Headless the same input model plays the gestures, with no window behind it.
+    headlessMapper = std::make_unique<platform::InputMapper>(*session->ui);
+    mapper = headlessMapper.get();
+  }
+  const bool frameLines = window != nullptr || (script && !script->frames.empty());
+  GameInput input(session->world, *session->ui, *mapper, recorder.get(), frameLines);
+  if (script) input.SetScript(std::move(script->events));
+  std::unique_ptr<Autopilot> autopilot;
+  if (options.autoplay) {
+    Autopilot::Settings pilot;
+    pilot.seed = session->seed ^ 0x5deece66dULL;  // its own stream, apart from the game's
+    autopilot = std::make_unique<Autopilot>(pilot);
+    input.SetAutopilot(autopilot.get());
+  }
+  if (window != nullptr) {
+    window->SetFocusLostListener([&input] { input.FocusLost(); });
+    loop.AddInputSource("player input",
+                        [&input, &loop, &window] { input.Frame([&] { window->Input(loop); }); });
+  } else {
+    loop.AddInputSource("player input", [&input] { input.Frame({}); });
+  }
+  // A window record's frames are followed one by one headless, then the fixed frame time.
+  std::size_t nextFrame = 0;
+  if (script && !script->frames.empty()) {
+    if (window != nullptr) {
+      platform::Log::Warning("--input: the window runs in real time, not at the script's frames");
+    } else if (options.frameDeltaTimeGiven) {
+      std::fprintf(stderr,
+                   "tramvolta: warning: --frame-dt overrides the script's frame times; the "
+                   "replay may differ from the recorded game\n");
+    } else {
+      settings.nextFrameDeltaTime = [&script, &nextFrame, fixed = options.frameDeltaTime] {
+        return nextFrame < script->frames.size() ? script->frames[nextFrame++] : fixed;
+      };
+    }
   }
 
   // The first scene is there before the first frame, so that even a run of no time at all has
@@ -299,6 +422,12 @@ int Play(const Options& options, const volatile std::sig_atomic_t* interrupted) 
     return 1;
   }
   const long frames = loop.Run(settings, interrupted);
+  const double clock = session->world.GetTime().unscaledTime;
+  bool recorded = true;
+  if (recorder != nullptr && !recorder->Close(clock)) {
+    platform::Log::Error("cannot write the record " + recorder->File().string());
+    recorded = false;
+  }
   if (window != nullptr) {
     const double seconds = session->world.GetTime().unscaledTime;
     platform::Log::Debug("drawn: " + std::to_string(frames) + " frames in " +
@@ -314,9 +443,20 @@ int Play(const Options& options, const volatile std::sig_atomic_t* interrupted) 
     std::fprintf(stderr, "tramvolta: %s\n", dataFault.c_str());
     return 1;
   }
-  bool dumped = !options.dump || WriteDump(*options.dump, session->world, gameContent.Factory());
+  RunFigures figures;
+  figures.seed = session->seed;
+  figures.frames = frames;
+  figures.clock = clock;
+  figures.gameTime = session->world.GetTime().time;
+  figures.scriptLinesPlayed = input.ScriptLinesPlayed();
+  figures.runsStarted = input.RunsStarted();
+  figures.crashes = input.Crashes();
+  figures.lastRunSeconds = input.LastRunSeconds();
+  if (autopilot != nullptr) figures.autopilot = &autopilot->Figures();
+  bool dumped =
+      !options.dump || WriteDump(*options.dump, session->world, gameContent.Factory(), figures);
   session->store->Flush();
-  return dumped ? 0 : 1;
+  return dumped && recorded ? 0 : 1;
 }
 
 }  // namespace

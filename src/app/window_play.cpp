@@ -117,9 +117,15 @@ void GameWindow::Input(platform::MainLoop& loop) {
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
       SyncScreenSize();  // before any touch of the new size is placed
     }
+    // A phone pauses a game sent to the background; a window that loses its focus or is
+    // minimised is the desktop's way of the same.
+    if (event.type == SDL_WINDOWEVENT && focusLost_ &&
+        (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+         event.window.event == SDL_WINDOWEVENT_MINIMIZED)) {
+      focusLost_();
+    }
     if (input_) input_->HandleEvent(event);
   });
-  if (input_) input_->Update();
   if (window_->QuitRequested()) loop.RequestStop();
 }
 

@@ -1,8 +1,8 @@
 // The play command's window: the SDL window and its renderer, the user interface drawn over
 // the world, the window's events turned into the user interface's input, F11 for fullscreen,
 // the screenshots asked for on the command line, the game's icon and the display requests
-// (screen sleep, frame pacing). The main loop calls Input and Draw as its
-// input and drawing steps.
+// (screen sleep, frame pacing), and a lost focus told to whoever pauses the game. The main
+// loop calls Input and Draw as its input and drawing steps.
 #pragma once
 
 #include <functional>
@@ -48,9 +48,13 @@ class GameWindow {
   // Writes each as a PNG in the first drawn frame whose game time reaches its time.
   void ScheduleScreenshots(std::vector<Screenshot> screenshots);
 
-  // The input step: the window's events, then the next step of the synthetic touches. A
-  // closed window stops the loop after this frame.
+  // Told when the window loses its focus or is minimised.
+  void SetFocusLostListener(std::function<void()> lost) { focusLost_ = std::move(lost); }
+  // The window's events into the input model (the caller steps its synthetic touches once the
+  // frame's other input is in). A closed window stops the loop after this frame.
   void Input(platform::MainLoop& loop);
+  // The input model the window's events go through; null before Connect.
+  platform::InputMapper* Mapper() { return input_.get(); }
   // The drawing step: the world, the user interface over it, the screenshots due, shown.
   void Draw(platform::World& world);
   // One warning for each screenshot whose time never came.
@@ -69,6 +73,7 @@ class GameWindow {
   platform::UserInterface* ui_ = nullptr;
   std::vector<Screenshot> pending_;  // earliest first
   std::function<bool(char)> typed_;
+  std::function<void()> focusLost_;
 };
 
 }  // namespace tramvolta::app

@@ -1,6 +1,11 @@
 // The behaviour types of the user interface that scene files may name: the canvas, its
-// widgets and layouts, and the 2D bodies of its panels.
+// widgets and layouts, the 2D bodies of its panels, and the main page with its boxes and
+// buttons.
 #include "content/behaviour_registry.h"
+#include "pages/button_item_buy.h"
+#include "pages/guide_arrow.h"
+#include "pages/message_rate.h"
+#include "pages/page_main_game.h"
 #include "platform/physics2d/box_collider_2d.h"
 #include "platform/physics2d/rigidbody_2d.h"
 #include "platform/ui/button.h"
@@ -38,6 +43,10 @@ void RegisterInterfaceBehaviours(BehaviourFactory& f) {
   f.Register<RectMask>("RectMask");
   f.Register<Rigidbody2D>("Rigidbody2D");
   f.Register<BoxCollider2D>("BoxCollider2D");
+  f.Register<PageMainGame>("PageMainGame");
+  f.Register<MessageRate>("MessageRate");
+  f.Register<ButtonItemBuy>("ButtonItemBuy");
+  f.Register<GuideArrow>("GuideArrow");
 }
 
 }  // namespace tramvolta::content

@@ -3,6 +3,7 @@
 // set-ups, timer panels and the hoverboard and model dressing.
 #include "content/behaviour_registry.h"
 #include "pages/skis_controller.h"
+#include "runner/camera_controller.h"
 #include "runner/enemy_controller.h"
 #include "runner/hero_controller.h"
 #include "runner/hoverboard_presentation.h"
@@ -30,6 +31,7 @@ void RegisterRunnerBehaviours(platform::BehaviourFactory& f) {
   f.Register<AddChangeMesh>("AddChangeMesh");
   f.Register<CallAniRandom>("CallAniRandom");
   f.Register<EnemyController>("EnemyController");
+  f.Register<CameraController>("CameraController");
   f.Register<SkisController>("SkisController");
 }
 

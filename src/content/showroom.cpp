@@ -7,6 +7,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
 #include "runner/hero_controller.h"
@@ -93,6 +94,8 @@ void Showroom::BuildGalleries() {
         SceneObject* original = gallery.models[first + i].Get();
         if (original == nullptr) continue;
         SceneObject& copy = world.Instantiate(*original, &group);
+        // On show, not in the run: a figure's body under gravity would drop out of view.
+        if (auto* body = copy.GetBehaviour<platform::Rigidbody>()) body->isKinematic = true;
         const float offset = static_cast<float>(i) - static_cast<float>(shown - 1) / 2;
         if (gallery.inLanes) {
           // Across the three lanes, then further along.
@@ -224,9 +227,11 @@ void Showroom::LayScene(int scene) {
     hero->SetPosition({0, 0, 0});
     hero->SetActive(true);
     Modules::mainCharacter = hero->Handle();
-    // The hero's own run, looping, as its menu plays it.
-    if (auto* controller = hero->GetBehaviour<HeroController>())
+    // The hero's own run, looping, as its menu plays it; a display copy that no gap drops.
+    if (auto* controller = hero->GetBehaviour<HeroController>()) {
+      controller->SetupShowMenu(1);
       controller->CallAniMenu(controller->aniRunNormal, 1, true);
+    }
   }
 }
 

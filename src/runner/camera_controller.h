@@ -1,6 +1,7 @@
 // The chase camera: on the menu the camera's animation moves it; once that animation reaches
 // its run pose, this follows the hero with a smoothed lag at a fixed offset and angle, and
-// lowers itself under roofs.
+// lowers itself under roofs. The follow runs after every behaviour's frame update, so it
+// always chases where the hero is this frame, never where it was the frame before.
 #pragma once
 
 #include "platform/core/behaviour.h"
@@ -34,7 +35,12 @@ class CameraController final : public platform::BehaviourOf<CameraController> {
   void OnCreated() override;
   void OnEnabled() override;
   void OnDisabled() override;
-  void OnFrame() override;
+  // The follow. After the frame updates, so that the hero has made this frame's move.
+  void OnAfterFrame() override;
+
+  // The follow offset for this frame: deltaPoint, lowered under a roof as the followed
+  // object rises.
+  platform::Vector3 FollowOffset(const platform::SceneObject& followed) const;
 
   void CallStart();
   void SetPointAngle(const platform::Vector3& newPoint, const platform::Vector3& newAngle,

@@ -47,13 +47,19 @@ void HeroController::DeclareRoutines(platform::RoutinesOf<HeroController>& r) {
   r.Add("ShowBoxSaveMe", &HeroController::ShowBoxSaveMe);
   r.Add("SetBackObjectFollow", &HeroController::SetBackObjectFollow);
   r.Add("CheckCeintBlock", &HeroController::CheckCeintBlock);
+  r.Add("RemoveSkisItem", &HeroController::RemoveSkisItem)
+      .Add("RemovePowerItem", &HeroController::RemovePowerItem)
+      .Add("RemoveMagnetItem", &HeroController::RemoveMagnetItem)
+      .Add("RemoveXPointItem", &HeroController::RemoveXPointItem)
+      .Add("UpdateXPoint", &HeroController::UpdateXPoint)
+      .Add("RemoveGuide", &HeroController::RemoveGuide);
 }
 
 void HeroController::SetupShowMenu(int indexValue) {
   onlyShowMenu_ = indexValue;
-  if (!OnlyShowMenu()) return;
-  // A behaviour never leaves its object, so the display copy's body is switched off instead.
-  if (auto* body = Object().GetBehaviour<platform::Rigidbody>()) body->SetEnabled(false);
+  // A behaviour never leaves its object, so the display copy's body is switched off instead,
+  // and back on when the copy is taken into a run.
+  if (auto* body = Object().GetBehaviour<platform::Rigidbody>()) body->SetEnabled(!OnlyShowMenu());
 }
 
 float HeroController::CallAniMenu(const Clip& clip, float speedAni, bool loopAni) {

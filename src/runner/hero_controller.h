@@ -181,6 +181,17 @@ class HeroController final : public platform::BehaviourOf<HeroController> {
   TypeCollider typeCollider = TypeCollider::front;
   platform::ObjectHandle checkEnterExitCol;           // what the hero stands on
   std::vector<platform::ObjectHandle> listCollCheck;  // obstacles around a bounce back
+  // The obstacles near the hero as the last two physics steps saw them. At the top speed a
+  // thin obstacle moves further in one step than it is deep: a contact is judged where its
+  // obstacle stood the step before it reached the hero, and one that went right through
+  // the hero between two steps still counts as met.
+  struct BarrierPlace {
+    platform::ObjectHandle object;
+    platform::Vector3 low, high;  // world bounds of its collider
+    float z = 0;                  // its object's world z
+  };
+  std::vector<BarrierPlace> barriersLastStep, barriersThisStep;
+  void OnFixedStep() override;
 
   // ---- Power-ups (hero_power_ups.cpp). ----
   int valueChallenge = 0, indexChallenge = 0;
@@ -257,6 +268,10 @@ class HeroController final : public platform::BehaviourOf<HeroController> {
   void ShowBoxSaveMe();
   void ShowPanelCrack();
   void SetStopGame();
+  // The side of the hero a contact with `other` touches, from the contact's last point, and
+  // the obstacle's kind; also records what the hero stands on. `points` may be empty.
+  TypeCollider ClassifyContact(const platform::SceneObject& other,
+                               const std::vector<platform::Vector3>& points);
 
   // ---- Power-ups (hero_power_ups.cpp). ----
   void RunFunctionItem(TypeItems codeItem, float pointXItems, bool useBuy);
@@ -273,6 +288,17 @@ class HeroController final : public platform::BehaviourOf<HeroController> {
   void SetLaneFollowItem(float pointXItems);
   void CreateEffectItemFly(float speedMore);
   void RemoveEffectItemFly();
+  // Closes every timer panel of that kind, ending its power-up.
+  void RemoveProgress(TypeItems codeItem);
+  // The running styles the power-ups start and end.
+  void SetAniAddCable();
+  void SetAniRemoveSkis();
+  void SetAniRemoveMagnet();
+  void SetAniRemoveJumperRocketCable();
+  // The HUD's multiplier label, after a change.
+  void UpdateXPoint();
+  // The tutorial's hints hidden, the mission and challenge panels back.
+  void RemoveGuide();
 
   // Calls `visit(fieldName, clip)` for every single clip field and for every entry of every
   // clip list, empty ones included.
@@ -309,6 +335,32 @@ class HeroController final : public platform::BehaviourOf<HeroController> {
   void SetDoneBackHero();
   // Advances the tutorial when `swipe` (1 left, 2 right, 3 up, 4 down) is the awaited one.
   void GuideStep(int swipe);
+  // A lane change one lane to the left (-1) or right (+1), as a swipe asks for it.
+  void ChangeLane(int side, bool checkMoreMove);
+  // The clips of a lane change, a jump and a roll for the running style.
+  void PlaySideClip(bool moveLeft);
+  void PlayJumpClip();
+  void PlayDownClip();
+  // The lift onto the bonus road holds the hero at its height until the track has laid the
+  // road; true while it holds.
+  bool HoldOnBonusLift();
+  // Below the bonus road the road ends instead of the run; false while that ending is not
+  // there, so that the run's own end still applies.
+  bool EndBonusRoadByFall();
+  // The balloon flight's climb and its start, which the balloon adds.
+  void BalloonStep();
+  void StartBalloonClimb();
+  // A jetpack or hoverbike timer panel is on the HUD: the hero hovers at the top.
+  bool FlightTimerRunning() const;
+  // The camera levels out while a power-up climbs.
+  void LevelCameraPitch(float deltaTime) const;
+  void SetCameraLag(float lag) const;
+  // The body for a scripted climb (gravity off; kinematic for the flights) and for the
+  // bounce back (gravity off, still meeting the obstacles it is knocked against).
+  void SetRigibodyClimb(bool kinematic);
+  void SetRigibodyBack();
+  float DeltaTime() const;
+  void PlaceHero(const platform::Vector3& position);
 
   int onlyShowMenu_ = 0;
 };

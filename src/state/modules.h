@@ -74,6 +74,10 @@ class Modules {
   // The current mission and challenge put back to their stored state for a new run.
   static void ResetMissions();
   static void ResetChallenge();
+  // The in-run progress panels: the mission's icon and count, and the challenge's word with
+  // its collected letters in yellow.
+  static void UpdateValueMissions();
+  static void UpdateValueChallenge();
 
   // The save record. LoadDataSave runs once at start-up; every writer stores its own entry
   // through the protected store the moment its value changes.

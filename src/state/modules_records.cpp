@@ -14,6 +14,7 @@
 
 #include "localisation/all_languages.h"
 #include "online/get_country_player.h"
+#include "pages/page_main_game.h"
 #include "platform/core/random.h"
 #include "platform/core/services.h"
 #include "platform/device/device.h"
@@ -481,7 +482,8 @@ void Modules::SaveSettingValue() {
 }
 
 void Modules::UpdateValueSensitivity() {
-  // The swipe thresholds belong to the main page; this applies them once that page exists.
+  // The swipe thresholds belong to the main page; without one there is nothing to apply.
+  if (PageMainGame* page = FindPageMainGame()) page->ApplySensitivity(valueSensitivity);
 }
 
 void Modules::SaveNewDateTime(std::string_view prefix) {

@@ -1,6 +1,7 @@
 // The chaser as the game ships it (its skeleton, its clips and the poses they give it, its
-// size beside the heroes), how it plays its clips and shows or hides its model, and the
-// police car beside it.
+// size beside the heroes, its near and far places in the chase camera's view), how it plays
+// its clips and shows or hides its model, the police car beside it, and its run: the hero's
+// path replayed late, the near and far moves with their sounds, the end-of-run clips.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,9 @@
 
 #include "platform/animation/animation_loader.h"
 #include "platform/animation/clip_playback.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
+#include "platform/render/blob_shadow.h"
 #include "platform/render/mesh_renderer.h"
 #include "runner/enemy_controller.h"
 #include "runner_test.h"
@@ -250,6 +254,294 @@ TEST_F(Chaser, ThePoliceCarIsCarSizedAndFlashesOneLampAtATime) {
     sawBlue = sawBlue || blue->ActiveSelf();
   }
   EXPECT_TRUE(sawRed && sawBlue) << "both colours take their turn";
+}
+
+}  // namespace
+}  // namespace tramvolta
+
+namespace tramvolta {
+namespace {
+
+using platform::SceneObject;
+using platform::Vector3;
+
+// Where a world point lies in the chase camera's picture: degrees off the view's centre
+// across and up, and its depth in front of the camera.
+struct InView {
+  float across, up, depth;
+};
+InView Look(const Vector3& camera, float pitchDown, const Vector3& p) {
+  const float a = pitchDown * 3.14159265f / 180;
+  const Vector3 d = p - camera;
+  const float depth = d.y * -std::sin(a) + d.z * std::cos(a);
+  const float up = d.y * std::cos(a) + d.z * std::sin(a);
+  constexpr float kDegrees = 180 / 3.14159265f;
+  return {std::atan2(d.x, depth) * kDegrees, std::atan2(up, depth) * kDegrees, depth};
+}
+
+TEST_F(Chaser, CloseBehindItStandsInTheChaseCamerasPictureAndFarBackItIsOutOfIt) {
+  SceneObject& chaser = Copy("Chaser");
+  const auto& c = *chaser.GetBehaviour<EnemyController>();
+  const DrawnExtent body = MeasureDrawn(chaser);
+  // The run's camera: 12 behind and 7 above the hero, 14° down, a 60° picture held upright
+  // (a phone's 9:16, so about 18° either side).
+  const Vector3 camera{0, 7, -12};
+  const float halfUp = 30, halfAcross = std::atan(std::tan(0.5236f) * 9 / 16) * 57.29578f;
+  const float shoulders = body.high - (body.high - body.low) / 5;
+  const InView head = Look(camera, 14, {c.pointX, body.high, c.pointZNear});
+  EXPECT_GT(head.depth, 1) << "in front of the camera";
+  EXPECT_LT(std::fabs(head.up), halfUp);
+  EXPECT_LT(std::fabs(Look(camera, 14, {c.pointX, shoulders, c.pointZNear}).up), halfUp)
+      << "head and shoulders show";
+  EXPECT_LT(std::fabs(head.across) + 1, halfAcross);
+  // The hero it chases, at z = 0 in the same lane, shows over its cap down to the ankles:
+  // the line from the camera to the hero half a unit up passes above the chaser.
+  constexpr float kAnkle = 0.5f;
+  const float overChaser = kAnkle + (camera.y - kAnkle) * (-c.pointZNear) / (-camera.z);
+  EXPECT_GT(overChaser, body.high);
+  EXPECT_GT(c.pointZNear, -9) << "close enough to read as right behind the hero";
+  // Far back it is behind the camera altogether.
+  EXPECT_LT(Look(camera, 14, {c.pointX, body.high, c.pointZFar}).depth, 0);
+}
+
+// A run with the chaser from its template behind a stand-in hero: an object with a hero
+// behaviour that the test moves and sets the state of (it is kept inactive, so that only the
+// test moves it). The sounds go to a pool of sources on a silent output.
+class ChaserRun : public Chaser {
+ protected:
+  ChaserRun() {
+    audio.AttachTo(world);
+    Modules::CreateAudioSourcePool(world.CreateObject("Sounds"), 4);
+    Modules::audioPoNear = Sound("near");
+    Modules::audioPoFar = Sound("far");
+    SceneObject& heroObject = world.CreateObject("Hero");
+    heroObject.SetActive(false);
+    hero = &heroObject.AddBehaviour<HeroController>();
+    Modules::mainCharacter = heroObject.Handle();
+    chaserObject = &Copy("Chaser");
+    chaser = chaserObject->GetBehaviour<EnemyController>();
+    Steps(1);
+  }
+
+  static platform::ResourceRef<platform::AudioClip> Sound(const std::string& name) {
+    auto clip = std::make_shared<platform::AudioClip>();
+    clip->name = name;
+    clip->samples.assign(4410, 1000);
+    return clip;
+  }
+  // The sounds started since the last call, by clip name.
+  std::vector<std::string> Sounds() {
+    std::vector<std::string> names;
+    for (const auto& ref : Modules::audioSource) {
+      platform::AudioSource* s = ref.Get();
+      if (s->Clip() != nullptr) names.push_back(s->Clip()->name);
+      s->Stop();
+      s->SetClip(nullptr);
+    }
+    return names;
+  }
+
+  void StartRun(int distance) {
+    Modules::distanceEnemy = distance;
+    Modules::statusGame = StatusGame::play;
+    chaser->ReStart(false);
+    Sounds();
+  }
+  void SetHero(const Vector3& place, StatusHero status = StatusHero::run) {
+    hero->Object().SetPosition(place);
+    hero->statusHero = status;
+  }
+  bool Shown() const {
+    for (const platform::ObjectHandle& child : chaserObject->Children()) {
+      if (!child->ActiveSelf()) return false;
+    }
+    return chaserObject->GetBehaviour<platform::BlobShadow>()->Enabled();
+  }
+  bool Hidden() const {
+    for (const platform::ObjectHandle& child : chaserObject->Children()) {
+      if (child->ActiveSelf()) return false;
+    }
+    return !chaserObject->GetBehaviour<platform::BlobShadow>()->Enabled();
+  }
+  std::string Playing() const {
+    const platform::ClipState* current = chaser->aniEnemy->Current();
+    return current != nullptr ? current->Name() : "";
+  }
+  float Z() const { return chaserObject->Position().z; }
+
+  platform::AudioSystem audio{platform::AudioSettings{platform::AudioOutput::silent, 8}};
+  HeroController* hero = nullptr;
+  SceneObject* chaserObject = nullptr;
+  EnemyController* chaser = nullptr;
+};
+
+TEST_F(ChaserRun, RepeatsTheHerosMovesNineStepsLateAndHoldsItsPlaceUntilThen) {
+  SetHero({0, 0, 0});
+  StartRun(1);
+  const Vector3 placed = chaserObject->Position();
+  EXPECT_EQ(placed.x, chaser->pointX);
+  EXPECT_EQ(placed.z, chaser->pointZNear);
+  EXPECT_TRUE(Shown());
+  EXPECT_EQ(Playing(), chaser->aniRun->name);
+  const std::size_t ring = chaser->stepHero.Capacity();
+
+  // The hero leaves the ground on the run's very first step; the chaser's height follows it
+  // nine steps later, and until then the chaser stands where it was placed.
+  SetHero({0, 2, 0});
+  int lifted = -1;
+  for (int step = 1; step <= 20 && lifted < 0; ++step) {
+    Steps(1);
+    if (chaser->pointNewEnemy.y == 2) lifted = step;
+    if (lifted < 0) {
+      EXPECT_EQ(chaserObject->Position(), placed) << "step " << step;
+    }
+  }
+  EXPECT_EQ(lifted, 10) << "the hero's first recorded place shows at the tenth step";
+
+  // A lane change later: across by the same amount, at its z.
+  SetHero({5, 0, 0});
+  Seconds(1);
+  EXPECT_NEAR(chaserObject->Position().x, 5 + chaser->pointX, 1e-3f);
+  EXPECT_NEAR(chaserObject->Position().y, 0, 1e-3f);
+  EXPECT_EQ(Z(), chaser->pointZNear);
+  EXPECT_EQ(chaser->stepHero.Size(), static_cast<std::size_t>(chaser->timeDelayFollow - 1));
+  EXPECT_EQ(chaser->stepHero.Capacity(), ring) << "the recording grew during the run";
+}
+
+TEST_F(ChaserRun, AStumbleBringsItIntoViewAndTheRecoverySendsItBackOutOfSight) {
+  // After a save-me it starts far back, hidden, without a sound.
+  SetHero({0, 0, 0});
+  StartRun(2);
+  EXPECT_EQ(Z(), chaser->pointZFar);
+  EXPECT_TRUE(Hidden());
+  Steps(2);
+  EXPECT_TRUE(Sounds().empty());
+
+  Modules::speedGame = 1;
+  Modules::distanceEnemy = 1;  // a stumble
+  Steps(1);
+  EXPECT_EQ(Sounds(), std::vector<std::string>{"near"});
+  EXPECT_TRUE(Shown());
+  EXPECT_GT(Z(), chaser->pointZFar);
+  // At 15 units a second at game speed 1, the gap takes (near − far) ÷ 15 seconds.
+  Seconds((chaser->pointZNear - chaser->pointZFar) / 15 + 0.2f);
+  EXPECT_EQ(Z(), chaser->pointZNear);
+  EXPECT_FALSE(chaser->mesMoveNearFar);
+
+  Modules::distanceEnemy = 2;  // the recovery
+  Steps(1);
+  EXPECT_EQ(Sounds(), std::vector<std::string>{"far"});
+  EXPECT_TRUE(Shown()) << "seen dropping back";
+  Seconds((chaser->pointZNear - chaser->pointZFar) / 30);
+  EXPECT_TRUE(Shown());
+  EXPECT_LT(Z(), chaser->pointZNear);
+  Seconds((chaser->pointZNear - chaser->pointZFar) / 15);
+  EXPECT_EQ(Z(), chaser->pointZFar);
+  EXPECT_TRUE(Hidden());
+  Steps(5);
+  EXPECT_TRUE(Sounds().empty()) << "one sound a change";
+}
+
+TEST_F(ChaserRun, OnTheBonusRoadItHearsTheStumbleButStaysHidden) {
+  SetHero({0, 0, 0});
+  StartRun(2);
+  Modules::useBonus = true;
+  Modules::statusGame = StatusGame::bonusEffect;
+  Modules::distanceEnemy = 1;
+  Seconds(3);
+  EXPECT_EQ(Sounds(), std::vector<std::string>{"near"});
+  EXPECT_TRUE(Hidden());
+  EXPECT_EQ(Z(), chaser->pointZNear);
+}
+
+TEST_F(ChaserRun, WhileTheClockStandsOrTheRunHasNotBegunItNeitherRecordsNorMoves) {
+  struct Case {
+    const char* name;
+    float timeScale;
+    StatusGame status;
+  };
+  for (const Case& k : {Case{"paused", 0, StatusGame::play}, Case{"menu", 1, StatusGame::menu},
+                        Case{"start", 1, StatusGame::start}}) {
+    SCOPED_TRACE(k.name);
+    SetHero({0, 0, 0});
+    StartRun(2);
+    Modules::distanceEnemy = 1;
+    Steps(3);  // moving in
+    Sounds();
+    const Vector3 at = chaserObject->Position();
+    const std::size_t recorded = chaser->stepHero.Size();
+    world.SetTimeScale(k.timeScale);
+    Modules::statusGame = k.status;
+    SetHero({5, 3, 0}, StatusHero::jump);
+    Modules::distanceEnemy = 2;
+    Seconds(2);
+    EXPECT_EQ(chaserObject->Position(), at);
+    EXPECT_EQ(chaser->stepHero.Size(), recorded);
+    EXPECT_TRUE(Sounds().empty());
+    EXPECT_EQ(Playing(), chaser->aniRun->name);
+    // The clock runs again: it takes up the change it missed.
+    world.SetTimeScale(1);
+    Modules::statusGame = StatusGame::play;
+    Steps(1);
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"far"});
+    Modules::distanceEnemy = 1;
+  }
+}
+
+TEST_F(ChaserRun, CopiesTheHerosJumpAndFallWithItsOwnClips) {
+  SetHero({0, 0, 0});
+  StartRun(1);
+  Steps(12);
+  SetHero({0, 1, 0}, StatusHero::jump);
+  Steps(10);
+  EXPECT_EQ(Playing(), chaser->aniJump->name);
+  EXPECT_EQ(chaser->aniEnemy->Current()->GetWrapMode(), platform::WrapMode::once);
+  // A long jump: the jump clip starts again each time it ends.
+  const float jumpSeconds = chaser->aniJump->length / chaser->numEditSpeed;
+  Seconds(jumpSeconds * 2.5f);
+  EXPECT_EQ(Playing(), chaser->aniJump->name);
+  SetHero({0, 1, 0}, StatusHero::fall);
+  Steps(10);
+  EXPECT_EQ(Playing(), chaser->aniFall->name);
+  // A fall clip plays once and holds.
+  Seconds(chaser->aniFall->length / chaser->numEditSpeed + 0.5f);
+  EXPECT_EQ(Playing(), "");
+  SetHero({0, 0, 0}, StatusHero::run);
+  Steps(10);
+  EXPECT_EQ(Playing(), chaser->aniRun->name);
+  EXPECT_EQ(chaser->aniEnemy->Current()->GetWrapMode(), platform::WrapMode::loop);
+}
+
+TEST_F(ChaserRun, EndsTheRunWithTheCatchOrTheStunnedClipOnceIntoTheHerosLastLane) {
+  struct Case {
+    StatusHero crash;
+    const char* clip;
+  };
+  for (const Case& k :
+       {Case{StatusHero::fallC, "ChaserCatch"}, Case{StatusHero::fallA, "ChaserStunned"},
+        Case{StatusHero::fallB, "ChaserStunned"}}) {
+    SCOPED_TRACE(k.clip);
+    SetHero({0, 0, 0});
+    StartRun(1);
+    Steps(12);
+    // The hero is knocked sideways as it goes down, but the chaser takes its settled lane.
+    SetHero({7, 0, 0}, StatusHero::run);
+    hero->oldPointBefore = {5, 0, 0};
+    Modules::statusGame = StatusGame::over;
+    Steps(5);
+    EXPECT_EQ(Playing(), chaser->aniRun->name) << "no end clip before the hero is down";
+    hero->statusHero = k.crash;
+    Steps(1);
+    EXPECT_EQ(Playing(), k.clip);
+    const float once = chaser->aniEnemy->Current()->Length() / chaser->numEditSpeed;
+    Seconds(once + 1);
+    EXPECT_EQ(Playing(), "") << "played once, not again";
+    EXPECT_NEAR(chaserObject->Position().x, 5, 1e-3f);
+    // Stopped for good: still not again.
+    Modules::statusGame = StatusGame::stop;
+    Seconds(once + 1);
+    EXPECT_EQ(Playing(), "");
+  }
 }
 
 }  // namespace

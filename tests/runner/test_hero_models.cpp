@@ -101,7 +101,11 @@ TEST_F(HeroModels, EveryHeroCarriesTheSkeletonAndTheRunPoints) {
     EXPECT_NEAR(capsule->radius, 0.75f, 0.1f);
     auto* body = hero.GetBehaviour<platform::Rigidbody>();
     ASSERT_NE(body, nullptr);
-    EXPECT_TRUE(body->isKinematic);
+    // A body under gravity that only the hero's own steps move across and along the track.
+    EXPECT_FALSE(body->isKinematic);
+    EXPECT_TRUE(body->useGravity);
+    EXPECT_TRUE(body->freezePositionX && body->freezePositionZ);
+    EXPECT_TRUE(body->freezeRotationX && body->freezeRotationY && body->freezeRotationZ);
 
     HeroController& c = Controller(hero);
     EXPECT_EQ(c.pointCheckRay.Get(), hero.FindChild("PointCheckRay"));

@@ -36,7 +36,8 @@ long MainLoop::Run(const LoopSettings& settings, const volatile std::sig_atomic_
     if (settings.runFor && world_.GetTime().unscaledTime + kEndTolerance >= *settings.runFor) {
       break;
     }
-    float delta = settings.frameDeltaTime;
+    float delta =
+        settings.nextFrameDeltaTime ? settings.nextFrameDeltaTime() : settings.frameDeltaTime;
     if (settings.realTime && frames > 0) {
       auto now = Clock::now();
       delta = std::chrono::duration<float>(now - previous).count();

@@ -19,6 +19,9 @@ struct LoopSettings {
   float frameDeltaTime = 1.0f / 60.0f;  // headless frame time
   std::optional<double> runFor;         // stop after this many seconds on the loop's clock
   bool paceToRealTime = false;          // headless, but no faster than a real player would see
+  // Headless: the time of each frame in turn (a recorded window run's), in place of
+  // frameDeltaTime, when set.
+  std::function<float()> nextFrameDeltaTime;
 };
 
 class MainLoop {

@@ -117,6 +117,12 @@ class Device {
     display_.verticalSync = verticalSync;
     Apply();
   }
+  // Quits the application as the player asked; the program that runs the game decides how
+  // (its loop ends). Nothing happens until it has said.
+  void Quit() const {
+    if (quit_) quit_();
+  }
+  void SetQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
   // Called with the requests now and on every later change; empty detaches.
   void SetDisplayApplier(std::function<void(const DisplayRequests&)> apply) {
     apply_ = std::move(apply);
@@ -130,6 +136,7 @@ class Device {
 
   DisplayRequests display_;
   std::function<void(const DisplayRequests&)> apply_;
+  std::function<void()> quit_;
 };
 
 }  // namespace tramvolta::platform

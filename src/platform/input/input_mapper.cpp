@@ -110,6 +110,7 @@ void InputMapper::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_TEXTINPUT:
       // Only a focused field takes it; the user interface drops it otherwise.
+      Observe({.kind = MappedInput::Kind::text, .text = event.text.text});
       ui_.TypeText(event.text.text);
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -142,13 +143,22 @@ void InputMapper::HandleEvent(const SDL_Event& event) {
 void InputMapper::HandleKey(const SDL_Event& event) {
   const SDL_Scancode key = event.key.keysym.scancode;
   if (key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_AC_BACK) {
-    if (event.key.repeat == 0) ui_.PressBackKey();
+    if (event.key.repeat == 0) {
+      Observe({.kind = MappedInput::Kind::back});
+      ui_.PressBackKey();
+    }
     return;
   }
   if (ui_.FocusedField() != nullptr) {
     // The field takes the keys; the characters themselves come as text input.
-    if (key == SDL_SCANCODE_BACKSPACE) ui_.PressEditKey(EditKey::backspace);
-    if (IsEnter(key) && event.key.repeat == 0) ui_.PressEditKey(EditKey::submit);
+    if (key == SDL_SCANCODE_BACKSPACE) {
+      Observe({.kind = MappedInput::Kind::editKey, .editKey = EditKey::backspace});
+      ui_.PressEditKey(EditKey::backspace);
+    }
+    if (IsEnter(key) && event.key.repeat == 0) {
+      Observe({.kind = MappedInput::Kind::editKey, .editKey = EditKey::submit});
+      ui_.PressEditKey(EditKey::submit);
+    }
     return;
   }
   // A held key repeats; a player swiping means one swipe per press.
@@ -161,16 +171,20 @@ void InputMapper::HandleMouse(const SDL_Event& event) {
   // Touches are read as fingers; the mouse events SDL makes up from them would press twice.
   if (event.type == SDL_MOUSEMOTION) {
     if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseHeld_) return;
-    ui_.MovePointer(kMousePointer, MouseToScreen(event.motion.x, event.motion.y));
+    const Vector2 to = MouseToScreen(event.motion.x, event.motion.y);
+    Observe({.kind = MappedInput::Kind::move, .pointer = kMousePointer, .at = to});
+    ui_.MovePointer(kMousePointer, to);
     return;
   }
   if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
   const Vector2 at = MouseToScreen(event.button.x, event.button.y);
   if (event.type == SDL_MOUSEBUTTONDOWN) {
     mouseHeld_ = true;
+    Observe({.kind = MappedInput::Kind::press, .pointer = kMousePointer, .at = at});
     ui_.PressPointer(kMousePointer, at);
   } else if (mouseHeld_) {
     mouseHeld_ = false;
+    Observe({.kind = MappedInput::Kind::release, .pointer = kMousePointer, .at = at});
     ui_.ReleasePointer(kMousePointer, at);
   }
 }
@@ -195,15 +209,18 @@ void InputMapper::HandleFinger(const SDL_Event& event) {
         ++id;
       fingers_[finger.fingerId] = id;
     }
+    Observe({.kind = MappedInput::Kind::press, .pointer = id, .at = at});
     ui_.PressPointer(id, at);
     return;
   }
   if (it == fingers_.end()) return;  // a finger that was down before the window had it
   if (event.type == SDL_FINGERMOTION) {
+    Observe({.kind = MappedInput::Kind::move, .pointer = it->second, .at = at});
     ui_.MovePointer(it->second, at);
   } else {
     const int id = it->second;
     fingers_.erase(it);
+    Observe({.kind = MappedInput::Kind::release, .pointer = id, .at = at});
     ui_.ReleasePointer(id, at);
   }
 }
@@ -227,6 +244,7 @@ void InputMapper::HandleControllerButton(const SDL_Event& event) {
       break;
     case SDL_CONTROLLER_BUTTON_B:
     case SDL_CONTROLLER_BUTTON_BACK:
+      Observe({.kind = MappedInput::Kind::back});
       ui_.PressBackKey();
       break;
     default:
@@ -284,6 +302,8 @@ void InputMapper::CloseController(std::int32_t instance) {
 // ---------------------------------------------------------------- synthetic touches
 
 void InputMapper::Play(Gesture gesture) {
+  // Seen before the queue's limit, so that a replay drops the same gestures.
+  Observe({.kind = MappedInput::Kind::gesture, .gesture = gesture});
   if (queue_.size() >= kMaxQueuedGestures) return;
   queue_.push_back(gesture);
 }

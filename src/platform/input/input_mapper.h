@@ -20,11 +20,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/ui/input_field.h"
 
 union SDL_Event;
 struct _SDL_GameController;  // NOLINT(bugprone-reserved-identifier): SDL's own name for it
@@ -34,6 +36,18 @@ namespace tramvolta::platform {
 class UserInterface;
 
 enum class Gesture { swipeLeft, swipeRight, swipeUp, swipeDown, tap, doubleTap };
+
+// One input as it reaches the game through the mapper, for a recorder: a gesture queued (by a
+// key, a pad or Play), the back key, an edit key or typed text for the focused field, or a
+// press, move or release of a real pointer (the synthetic touches replay from their gesture).
+struct MappedInput {
+  enum class Kind { gesture, back, editKey, text, press, move, release } kind;
+  Gesture gesture = Gesture::tap;
+  EditKey editKey = EditKey::backspace;
+  std::string_view text{};
+  int pointer = 0;
+  Vector2 at{};  // screen pixels
+};
 
 class InputMapper {
  public:
@@ -77,6 +91,10 @@ class InputMapper {
   void Play(Gesture gesture);
   // A synthetic gesture is playing or waiting.
   bool Busy() const { return nextStep_ < steps_.size() || !queue_.empty(); }
+  // Told of every input as it passes (see MappedInput); none by default.
+  void SetObserver(std::function<void(const MappedInput&)> observer) {
+    observer_ = std::move(observer);
+  }
 
  private:
   struct PointerAction {
@@ -95,6 +113,9 @@ class InputMapper {
   void HandleFinger(const SDL_Event& event);
   void HandleControllerButton(const SDL_Event& event);
   void HandleControllerAxis(const SDL_Event& event);
+  void Observe(const MappedInput& input) const {
+    if (observer_) observer_(input);
+  }
   void OpenController(int deviceIndex);
   void CloseController(std::int32_t instance);
 
@@ -116,6 +137,7 @@ class InputMapper {
   bool gamepadsEnabled_ = false;
   std::map<std::int32_t, _SDL_GameController*> controllers_;  // by joystick instance id
   std::map<std::int32_t, StickState> sticks_;
+  std::function<void(const MappedInput&)> observer_;
 };
 
 }  // namespace tramvolta::platform
