@@ -40,7 +40,7 @@ constexpr float kRollLead = 0.35f;
 constexpr float kLaneChangeLead = 1.6f;
 // A block this many seconds ahead moves the hero over already when a lane beside stays clear
 // this much longer.
-constexpr float kEarlyLead = 3.5f;
+constexpr float kEarlyLead = 3.0f;
 constexpr float kClearlyBetter = 1.0f;
 // After a lane change, the seconds before the hero can answer a barrier in its new lane.
 constexpr float kAnswerTime = 0.5f;

@@ -1,5 +1,6 @@
 #include "game_harness.h"
 
+#include <cmath>
 #include <tuple>
 
 #include "content/sound_clips.h"
@@ -11,7 +12,9 @@
 #include "runner/hero_controller.h"
 #include "state/modules.h"
 #include "state/save_load_data.h"
+#include "world/barrier_controller.h"
 #include "world/terrain_controller.h"
+#include "world/track_clearing.h"
 
 namespace tramvolta::test_support {
 
@@ -99,6 +102,30 @@ bool GameHarness::PressButton(const std::string& name) {
 
 void GameHarness::PressBack() {
   session_->ui->PressBackKey();
+}
+
+void GameHarness::ClearTrack() {
+  ClearTrackAround(session_->world, {0, 0, 0}, 1000);
+}
+
+platform::SceneObject* GameHarness::Place(std::string_view templateName, float x, float z) {
+  TerrainController* track = Track();
+  if (track == nullptr) return nullptr;
+  // The segment under z carries the copy, so that it moves with the track.
+  platform::SceneObject* under = nullptr;
+  for (const platform::ObjectHandle& handle : track->listShowTerrain) {
+    platform::SceneObject* segment = handle.Get();
+    if (segment == nullptr) continue;
+    if (under == nullptr || std::abs(segment->Position().z - z) < std::abs(under->Position().z - z))
+      under = segment;
+  }
+  platform::SceneLoadResult loaded = content_->Loader().LoadTemplate(templateName);
+  if (!loaded.Ok() || loaded.roots.empty() || under == nullptr) return nullptr;
+  platform::SceneObject& copy = session_->world.Instantiate(*loaded.roots.front().Get(), under);
+  copy.SetPosition({x, 0, z});
+  copy.SetActive(true);
+  if (auto* obstacle = copy.GetBehaviour<BarrierController>()) obstacle->CallStart();
+  return &copy;
 }
 
 HeroController* GameHarness::Hero() const {

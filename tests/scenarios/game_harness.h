@@ -54,6 +54,11 @@ class GameHarness {
   bool PressButton(const std::string& name);
   void PressBack();
 
+  // Clears the track around the hero of every obstacle and item, so a story decides what
+  // comes; then places a copy of a template at (x, 0, z) ahead, travelling with the track.
+  void ClearTrack();
+  platform::SceneObject* Place(std::string_view templateName, float x, float z);
+
   platform::World& World() { return session_->world; }
   app::Session& Session() { return *session_; }
   HeroController* Hero() const;
