@@ -173,9 +173,10 @@ void GameInput::WatchRun() {
     runEnd_ = -1;
     platform::Log::Debug("run " + std::to_string(runsStarted_) + " starts at " +
                          FormatNumber(clock_) + " s");
-  } else if (Modules::statusGame == StatusGame::over && runsStarted_ > 0 && runEnd_ < 0) {
+  } else if (Modules::statusGame == StatusGame::over && runsStarted_ > 0) {
+    // Every crash counts, a save-me's second life too; the run's time is to its first.
     ++crashes_;
-    runEnd_ = clock_;
+    if (runEnd_ < 0) runEnd_ = clock_;
   }
 }
 

@@ -25,7 +25,7 @@ struct RunFigures {
   double gameTime = 0;  // the scaled game clock at the end
   std::size_t scriptLinesPlayed = 0;
   int runsStarted = 0;        // play entered from the menu
-  int crashes = 0;            // a run ended in a crash (the save-me or the end followed)
+  int crashes = 0;            // crashes, each save-me's second life's too
   double lastRunSeconds = 0;  // on the loop's clock, from the start to the first crash or now
   const AutopilotFigures* autopilot = nullptr;  // with --autoplay
 };

@@ -10,6 +10,7 @@
 
 #include "support/run_process.h"
 #include "support/temp_dir.h"
+#include "support/virtual_display.h"
 
 namespace tramvolta {
 namespace {
@@ -220,6 +221,72 @@ TEST_F(Replay, ALostFocusPausesARunAndNothingElse) {
   const json* menuBox = ObjectAt(menu, PageField(menu, "mesPauseGame"));
   ASSERT_NE(menuBox, nullptr);
   EXPECT_EQ((*menuBox)["active"], false);
+}
+
+// A whole run by script: the hero keeps to its lane until it crashes, the first save-me is
+// paid with the one key there is, the second cannot be, and the run ends through the
+// first-game-over bonus back on the menu. Played twice, it is the same game byte for byte.
+TEST_F(Replay, ACrashASaveMeAndTheEndOfTheRunPlayTheSameTwice) {
+  std::ostringstream script;
+  script << "5 tap\n";
+  // A person presses whatever is offered as soon as it shows; presses of a button that is not
+  // on screen do nothing.
+  for (int tenth = 80; tenth <= 1190; tenth += 5) {
+    const double at = tenth / 10.0;
+    script << at << " button ButtonSaveMe\n"
+           << at << " button ButtonCancel\n"
+           << at << " button ButtonClose\n";
+  }
+  Write(dir / "input.txt", script.str());
+  for (const char* folder : {"a", "b"}) {
+    auto prefs = Run(folder, Pinned({"prefs", "set", "SaveKey", "1", "--protected"}));
+    ASSERT_EQ(prefs.exitCode, 0) << prefs.err;
+    prefs = Run(folder, Pinned({"prefs", "set", "SaveGameGuide", "NO", "--protected"}));
+    ASSERT_EQ(prefs.exitCode, 0) << prefs.err;
+    auto result = Run(folder, Pinned({"--input", (dir / "input.txt").string(), "--run-for", "120",
+                                      "--dump", (dir / (std::string(folder) + ".json")).string()}));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+  }
+  const std::string first = ReadBytes(dir / "a.json");
+  EXPECT_EQ(first, ReadBytes(dir / "b.json"));
+  json dump = json::parse(first);
+  EXPECT_EQ(dump["run"]["runsStarted"], 1);
+  EXPECT_EQ(dump["run"]["crashes"], 2);
+  EXPECT_EQ(dump["totalKey"], 0);      // the first save-me took the only key
+  EXPECT_EQ(dump["timeSaveMe"], 0);    // the menu's reset
+  EXPECT_EQ(dump["statusGame"], 0);    // back on the menu
+  EXPECT_GE(dump["totalCoin"], 5000);  // the first-game-over bonus
+  EXPECT_GT(dump["totalScore"], 100);  // the run's score is the best
+}
+
+// A game played in a real window, with its uneven frames, plays again headless from its record
+// to the same end.
+TEST_F(Replay, AWindowRecordReplaysHeadlessToTheSameGame) {
+  test_support::KeepGraphicsDriverLoaded();
+  test_support::VirtualDisplay display;
+  if (!display.Ok()) GTEST_SKIP() << display.Problem();
+  Write(dir / "input.txt", kScript);
+  auto played = RunTramvolta(
+      {"--data-dir", (dir / "window").string(), "--seed", "23", "--now", "2026-12-22T10:00:00",
+       "--device-id", "Replay7", "--input", (dir / "input.txt").string(), "--run-for", "15",
+       "--record", (dir / "window.rec").string(), "--dump", (dir / "window.json").string()},
+      {"DISPLAY=" + display.Name(), "LIBGL_ALWAYS_SOFTWARE=1", "WAYLAND_DISPLAY="});
+  ASSERT_EQ(played.exitCode, 0) << played.err;
+  const std::string record = ReadBytes(dir / "window.rec");
+  ASSERT_NE(record.find(" frame "), std::string::npos) << "not a window's record";
+  auto replayed = RunTramvolta({"--headless", "--input", (dir / "window.rec").string(), "--dump",
+                                (dir / "replayed.json").string()});
+  ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+  json window = json::parse(ReadBytes(dir / "window.json"));
+  json again = json::parse(ReadBytes(dir / "replayed.json"));
+  // The window's labels have their fonts, which a headless game has no use for; the record
+  // holds the screen's size as a line of its own.
+  for (json* dump : {&window, &again}) {
+    (*dump).erase("scene");
+    (*dump)["run"].erase("scriptLinesPlayed");
+  }
+  EXPECT_EQ(window["run"]["runsStarted"], 1);
+  EXPECT_EQ(window, again);
 }
 
 }  // namespace

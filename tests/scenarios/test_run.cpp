@@ -2,6 +2,8 @@
 // and the end of the run, read from the hero, the track and the registry between frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game_harness.h"
 #include "pages/page_main_game.h"
 #include "platform/core/scene_object.h"
@@ -75,9 +77,18 @@ TEST_F(Run, ASwipeUpDuringAJumpIsRememberedAndJumpsAgainOnLanding) {
   game.Play(Gesture::swipeUp);
   EXPECT_EQ(hero->addMoreMove, 3);
   // Down again, and straight up into the remembered jump.
-  ASSERT_TRUE(game.RunUntil([&] { return hero->doneJumpHero && !hero->mesStartJump; }, 3));
-  ASSERT_TRUE(game.RunUntil([&] { return hero->mesStartJump; }, 1));
-  EXPECT_EQ(hero->addMoreMove, 0);
+  // It comes down, and on landing the remembered swipe starts the next jump at once.
+  float lowest = hero->Object().Position().y;
+  float top = lowest;
+  ASSERT_TRUE(game.RunUntil(
+      [&] {
+        const float y = hero->Object().Position().y;
+        top = std::max(top, y);
+        if (top > 3) lowest = std::min(lowest, y);
+        return hero->addMoreMove == 0 && hero->mesStartJump;
+      },
+      3));
+  EXPECT_LT(lowest, 1);
 }
 
 TEST_F(Run, ALowBarrierIsClearedByAJumpAndHitWithoutOne) {
@@ -123,15 +134,17 @@ TEST_F(Run, ASideKnockStumblesAndBringsTheChaserWhichFallsBackAndASecondIsACatch
   ASSERT_NE(game.Place("TrainStandingLong", -hero->moveLeftRight, 40), nullptr);
   game.Run(1.2);
   game.Play(Gesture::swipeLeft);
-  ASSERT_TRUE(game.RunUntil([] { return Modules::distanceEnemy == 1; }, 1));
+  ASSERT_TRUE(game.RunUntil([] { return Modules::distanceEnemy == 1; }, 1))
+      << "status " << static_cast<int>(Modules::statusGame) << " hero "
+      << static_cast<int>(hero->statusHero) << " x " << hero->Object().Position().x;
   EXPECT_EQ(Modules::statusGame, StatusGame::play);
   game.Run(0.8);
   EXPECT_EQ(hero->numberLaneOld, 0);  // bounced back into its lane
   // Back out of reach after timeFarEnemy.
   ASSERT_TRUE(game.RunUntil([] { return Modules::distanceEnemy == 2; }, Modules::timeFarEnemy + 1));
   // Two knocks in a row: the second is a catch.
-  ASSERT_NE(game.Place("TrainStandingLong", -hero->moveLeftRight, 60), nullptr);
-  game.Run(1.5);
+  ASSERT_NE(game.Place("TrainStandingLong", -hero->moveLeftRight, 40), nullptr);
+  game.Run(1.2);
   game.Play(Gesture::swipeLeft);
   ASSERT_TRUE(game.RunUntil([] { return Modules::distanceEnemy == 1; }, 1));
   game.Run(0.6);
@@ -210,6 +223,55 @@ TEST_F(Run, PauseHoldsTheClockAndTheCountdownResumesIt) {
   game.Run(2);
   EXPECT_EQ(Modules::scorePlayer, score);
   ASSERT_TRUE(game.RunUntil([&] { return Modules::scorePlayer > score; }, 2));
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
+}
+
+// The first run is the tutorial: each swipe in turn, then the hoverboard, then the head start;
+// nothing scores and nothing stands in the way until it is over, and it is over for good.
+TEST_F(Run, TheFirstRunIsTheTutorialAndEndsThroughTheHoverboardAndTheHeadStart) {
+  GameHarness::Settings settings;
+  settings.dataDir = data.path();
+  GameHarness game(settings);
+  std::string error;
+  ASSERT_TRUE(game.Open(&error)) << error;
+  ASSERT_TRUE(game.RunToMenu());
+  EXPECT_EQ(Modules::gameGuide, "YES");
+  game.Run(0.5);
+  game.Play(Gesture::tap);
+  ASSERT_TRUE(game.RunUntil([] { return Modules::statusGame == StatusGame::play; }, 6));
+  const platform::SceneObject* guide = Modules::panelGameGuide.Get();
+  ASSERT_NE(guide, nullptr);
+  EXPECT_TRUE(guide->ActiveInHierarchy());
+  HeroController* hero = game.Hero();
+
+  const struct {
+    Gesture gesture;
+    int stepAfter;
+  } steps[] = {{Gesture::swipeLeft, 1},
+               {Gesture::swipeRight, 2},
+               {Gesture::swipeUp, 3},
+               {Gesture::swipeDown, 4},
+               {Gesture::doubleTap, 5}};
+  for (const auto& step : steps) {
+    // A person waits for the hint before the next move.
+    game.Run(1.5);
+    game.Play(step.gesture);
+    ASSERT_TRUE(game.RunUntil([&] { return Modules::stepGuide == step.stepAfter; }, 1))
+        << "step " << Modules::stepGuide;
+    EXPECT_EQ(Modules::statusGame, StatusGame::play);
+  }
+  EXPECT_TRUE(Modules::useSkis);
+  EXPECT_EQ(hero->numberLaneOld, 0);
+  EXPECT_EQ(Modules::scorePlayer, 0);
+  game.Run(1);
+  ASSERT_TRUE(game.PressButton("PanelShowBuyItems"));
+  game.Run(0.5);
+  EXPECT_EQ(Modules::stepGuide, 6);
+  EXPECT_EQ(Modules::gameGuide, "NO");
+  EXPECT_EQ(SaveLoadData::LoadData("SaveGameGuide", true), "NO");
+  EXPECT_TRUE(Modules::useCable);  // the head start is a hoverbike ride
+  game.Run(3);
+  EXPECT_GT(Modules::scorePlayer, 0);
   EXPECT_EQ(Modules::statusGame, StatusGame::play);
 }
 
