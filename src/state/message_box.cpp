@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "localisation/all_languages.h"
+#include "pages/page_main_game.h"
 #include "platform/animation/animator.h"
 #include "state/modules.h"
 
@@ -63,6 +64,21 @@ void EndRunThroughOffer() {
   } else {
     Modules::HandleGameOver();
   }
+}
+
+void BankRunAndGoHome(platform::SceneObject& box) {
+  Modules::CheckShowAds();
+  Modules::UpdateIndexRunTerrain();
+  if (Modules::scorePlayer > Modules::totalScore) {
+    Modules::totalScore = Modules::scorePlayer;
+    Modules::SaveScore();
+  }
+  Modules::totalCoin += Modules::coinPlayer;
+  Modules::SaveCoin();
+  box.SetActive(false);
+  Modules::autoTapPlay = false;
+  Modules::PlayAudioClipFree(Modules::audioButton, false);
+  if (PageMainGame* page = FindPageMainGame()) page->ResetGame();
 }
 
 }  // namespace tramvolta

@@ -24,5 +24,9 @@ int SaveMePrice();
 // The run ends through the save-me offer: the first time ever with the one-off bonus box,
 // otherwise straight to the end of the run.
 void EndRunThroughOffer();
+// Home from a run without its end-of-run pages (the pause box's home, the duel result's OK):
+// the run's coins and a better score are banked, the restart point recorded, `box` hidden and
+// the main page reset.
+void BankRunAndGoHome(platform::SceneObject& box);
 
 }  // namespace tramvolta

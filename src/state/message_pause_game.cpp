@@ -75,19 +75,8 @@ void MessagePauseGame::ButtonCloseClick() {
 void MessagePauseGame::ButtonHomeClick() {
   if (leaving_) return;
   leaving_ = true;
-  Modules::CheckShowAds();
   GetWorld().SetTimeScale(1);
-  Modules::UpdateIndexRunTerrain();
-  if (Modules::scorePlayer > Modules::totalScore) {
-    Modules::totalScore = Modules::scorePlayer;
-    Modules::SaveScore();
-  }
-  Modules::totalCoin += Modules::coinPlayer;
-  Modules::SaveCoin();
-  Object().SetActive(false);
-  Modules::autoTapPlay = false;
-  Modules::PlayAudioClipFree(Modules::audioButton, false);
-  if (PageMainGame* page = FindPageMainGame()) page->ResetGame();
+  BankRunAndGoHome(Object());
 }
 
 void MessagePauseGame::ButtonSettingClick() {

@@ -17,18 +17,7 @@ void MessageResultOnline::ShowMessageBox() {
 void MessageResultOnline::ButtonOkayClick() {
   if (answered_) return;
   answered_ = true;
-  Modules::CheckShowAds();
-  Modules::UpdateIndexRunTerrain();
-  if (Modules::scorePlayer > Modules::totalScore) {
-    Modules::totalScore = Modules::scorePlayer;
-    Modules::SaveScore();
-  }
-  Modules::totalCoin += Modules::coinPlayer;
-  Modules::SaveCoin();
-  Object().SetActive(false);
-  Modules::autoTapPlay = false;
-  Modules::PlayAudioClipFree(Modules::audioButton, false);
-  if (PageMainGame* page = FindPageMainGame()) page->ResetGame();
+  BankRunAndGoHome(Object());
 }
 
 }  // namespace tramvolta

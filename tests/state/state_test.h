@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/behaviour.h"
 #include "platform/core/random.h"
 #include "platform/core/services.h"
 #include "platform/core/world.h"
@@ -17,6 +18,16 @@
 #include "support/fake_device.h"
 
 namespace tramvolta::test_support {
+
+// Stands for a page behaviour on a container's "MainCamera" child: counts its starts.
+class PageRecorder final : public platform::BehaviourOf<PageRecorder> {
+ public:
+  static void DeclareRoutines(platform::RoutinesOf<PageRecorder>& r) {
+    r.Add("CallStart", &PageRecorder::CallStart);
+  }
+  void CallStart() { ++starts; }
+  int starts = 0;
+};
 
 class StateTest : public ::testing::Test {
  protected:

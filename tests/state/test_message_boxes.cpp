@@ -31,14 +31,7 @@ using platform::SceneObject;
 
 constexpr float kStep = 0.02f;  // one physics step a frame
 
-class PageRecorder final : public platform::BehaviourOf<PageRecorder> {
- public:
-  static void DeclareRoutines(platform::RoutinesOf<PageRecorder>& r) {
-    r.Add("CallStart", &PageRecorder::CallStart);
-  }
-  void CallStart() { ++starts; }
-  int starts = 0;
-};
+using test_support::PageRecorder;
 
 class MessageBoxes : public test_support::StateTest {
  protected:

@@ -29,15 +29,7 @@ namespace {
 
 using platform::SceneObject;
 
-// Stands for a page behaviour on a container's "MainCamera" child: counts its starts.
-class PageRecorder final : public platform::BehaviourOf<PageRecorder> {
- public:
-  static void DeclareRoutines(platform::RoutinesOf<PageRecorder>& r) {
-    r.Add("CallStart", &PageRecorder::CallStart);
-  }
-  void CallStart() { ++starts; }
-  int starts = 0;
-};
+using test_support::PageRecorder;
 
 class RunLifecycle : public test_support::StateTest {
  protected:
