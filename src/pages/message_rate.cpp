@@ -6,23 +6,12 @@
 #include "platform/animation/animator.h"
 #include "platform/core/world.h"
 #include "platform/ui/user_interface.h"
+#include "state/message_box.h"
 #include "state/modules.h"
 
 namespace tramvolta {
 
-namespace {
-
-void Show(const platform::BehaviourRef<platform::Text>& label, const AllLanguages::Texts& table,
-          bool titleFont) {
-  platform::Text* text = label.Get();
-  if (text == nullptr) return;
-  text->text = AllLanguages::Current(table);
-  const int language = Modules::indexLanguage;
-  if (auto font = titleFont ? AllLanguages::TitleFont(language) : AllLanguages::NoteFont(language))
-    text->font = font;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void MessageRate::OnEnabled() {
   closing_ = false;
@@ -35,9 +24,9 @@ void MessageRate::OnFrame() {
 
 void MessageRate::StartShowMessage() {
   closing_ = false;
-  Show(textTitle, AllLanguages::menuRate(), true);
-  Show(textButton, AllLanguages::menuButtonRate(), true);
-  Show(textNote, AllLanguages::menuNoteRate(), false);
+  SetBoxLabel(textTitle, AllLanguages::Current(AllLanguages::menuRate()));
+  SetBoxLabel(textButton, AllLanguages::Current(AllLanguages::menuButtonRate()));
+  SetBoxLabel(textNote, AllLanguages::Current(AllLanguages::menuNoteRate()), true);
 }
 
 void MessageRate::ButtonRateClick() {

@@ -25,6 +25,7 @@
 #include "runner/camera_controller.h"
 #include "runner/enemy_controller.h"
 #include "runner/hero_controller.h"
+#include "state/message_box.h"
 #include "state/modules.h"
 #include "world/effects/button_status.h"
 #include "world/effects/change_height_fog.h"
@@ -75,12 +76,7 @@ void FireBoxTrigger(const ObjectHandle& box, const std::string& trigger) {
 
 void Localise(const PageMainGame::TextLabel& label, const AllLanguages::Texts& table,
               bool titleFont) {
-  platform::Text* text = label.Get();
-  if (text == nullptr) return;
-  text->text = AllLanguages::Current(table);
-  const int language = Modules::indexLanguage;
-  if (auto font = titleFont ? AllLanguages::TitleFont(language) : AllLanguages::NoteFont(language))
-    text->font = font;
+  SetBoxLabel(label, AllLanguages::Current(table), !titleFont);
 }
 
 void LocaliseFontOnly(platform::Text* text) {
