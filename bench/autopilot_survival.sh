@@ -28,7 +28,8 @@ run_seed() {
   "$game" --headless --data-dir "$dir" --device-id Autopilot1 --now 2026-12-22T10:00:00 \
     --seed "$seed" --run-for "$seconds" --autoplay --dump "$dir/dump.json" 2>"$dir/err" ||
     { echo "autopilot_survival: seed $seed exited with $?" >&2; return 1; }
-  python3 - "$dir/dump.json" "$seconds" "$seed" <<'PY'
+  # Each seed's line goes to a file of its own: lines of parallel runs never interleave.
+  python3 - "$dir/dump.json" "$seconds" "$seed" >"$dir/result" <<'PY'
 import json, sys
 dump = json.load(open(sys.argv[1]))
 run = dump["run"]
@@ -42,7 +43,8 @@ PY
 jobs=$(nproc)
 export -f run_seed
 export game work seconds
-seq 1 "$seeds" | xargs -P "$jobs" -I{} bash -c 'run_seed {}' | sort -n >"$work/survival.txt"
+seq 1 "$seeds" | xargs -P "$jobs" -I{} bash -c 'run_seed {}'
+for seed in $(seq 1 "$seeds"); do cat "$work/seed$seed/result"; done >"$work/survival.txt"
 cat "$work/survival.txt"
 python3 - "$work/survival.txt" <<'PY'
 import statistics, sys

@@ -1,4 +1,5 @@
-// The autopilot: reads the game as a player sees it and plays gestures after a reaction time.
+// The autopilot: reads the game as a player sees it, searches the next seconds for the best
+// way through and plays its gestures after a reaction time.
 #include "app/autopilot.h"
 
 #include <algorithm>
@@ -10,13 +11,18 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/services.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/ui/button.h"
 #include "runner/hero_controller.h"
+#include "runner/panel_show_use_item.h"
 #include "state/modules.h"
 #include "world/barrier_controller.h"
 #include "world/terrain_controller.h"
+#include "world/terrain_information.h"
 
 namespace tramvolta::app {
 
@@ -24,50 +30,30 @@ namespace {
 
 using platform::SceneObject;
 
-constexpr float kLaneWidth = 5.0f;
-// Half the hero's width: an obstacle reaching this close to a lane's middle stands in it.
-constexpr float kHeroHalfWidth = 1.2f;
 // Obstacles farther than this are not looked at yet, as a player only reads what is near.
-constexpr float kLookAhead = 120.0f;
-// A barrier whose top is this low above the hero's feet is jumped; one whose underside is this
-// high is rolled under; anything else shuts the lane.
-constexpr float kJumpableTop = 2.6f;
-constexpr float kRollableBottom = 1.5f;
-// Seconds before reaching an obstacle at which each answer is given, the reaction included:
-// a jump or a roll too early lands or stands up before the obstacle has passed.
-constexpr float kJumpLead = 0.5f;
-constexpr float kRollLead = 0.35f;
-constexpr float kLaneChangeLead = 1.6f;
-// A block this many seconds ahead moves the hero over already when a lane beside stays clear
-// this much longer.
-constexpr float kEarlyLead = 3.0f;
-constexpr float kClearlyBetter = 1.0f;
-// After a lane change, the seconds before the hero can answer a barrier in its new lane.
-constexpr float kAnswerTime = 0.5f;
-// A block this soon behind a barrier in the hero's lane leaves no time to land and move.
-constexpr float kBlockBehind = 0.9f;
-// Seconds of a jump still to come in which nothing more can be jumped or rolled under.
-constexpr float kAirborneReach = 0.8f;
+constexpr float kLookAhead = 150.0f;
+// The planner looks this many seconds ahead at most.
+constexpr float kHorizon = 4.0f;
+// Beyond this across the track stand the side walls, which no lane reaches.
+constexpr float kTrackEdge = 7.7f;
+// The hero's pushes down after a jump's hang and at a roll in the air, per unit of game speed
+// and of its action speed, as its movement gives them.
+constexpr float kSettlePush = 7.0f;
+constexpr float kSlamPush = 20.0f;
+// An oncoming train moves this often, once near.
+constexpr float kPhysicsStep = platform::Time::kFixedDeltaTime;
 // The second of two swipes in a row follows the first this much later.
 constexpr double kSecondSwipe = 0.12;
-// After a gesture, the hero is given this long before the next decision.
-constexpr double kSettle = 0.05;
+constexpr int kTwiceSteps = 3;  // the same in planner steps, rounded up
+// After a gesture, the hero is given this long before the next decision; after the second of
+// two swipes, the swipe's own frames (a press, two moves and the release), so that the hero has
+// taken it before its lane is read again.
+constexpr double kSettle = 0.02;
+constexpr double kSwipeFrames = 0.07;
 // The menu is looked at a little before tapping, as a player would.
 constexpr double kMenuPause = 1.0;
-// Until the track has been seen moving, it is taken to move this fast.
-constexpr float kAssumedSpeed = 30.0f;
-constexpr float kEndless = std::numeric_limits<float>::infinity();
-// Seconds the hero takes to cross into the next lane, and the room kept around a block.
-constexpr float kLaneChangeTime = 0.35f;
-constexpr float kLaneMargin = 0.15f;
-// Along the track, the hero's own half length: a block is met this far before its near end.
-constexpr float kHeroHalfLength = 1.0f;
-// What rises less than this above the hero's feet it runs over (the top of a ramp onto a roof).
-constexpr float kStepOver = 1.0f;
-// A roof this close below the hero's feet is what it runs on.
-constexpr float kRoofTolerance = 0.5f;
-// A ramp whose far end comes this close to a train's front leads up onto it.
-constexpr float kRampReach = 3.0f;
+// The hoverboard is called when every way ahead ends in a crash this soon.
+constexpr float kHoverboardReach = 1.0f;
 
 HeroController* Hero() {
   SceneObject* object = Modules::mainCharacter.Get();
@@ -110,16 +96,6 @@ bool PaysKeys(const platform::Button& button) {
   return false;
 }
 
-// The obstacles' descriptions on the active objects under `object`, into a list kept from
-// frame to frame: reading the track makes no allocation once the list has grown.
-void CollectBarriers(const SceneObject& object, std::vector<const BarrierInformation*>& found) {
-  if (!object.ActiveInHierarchy()) return;
-  if (const auto* info = object.GetBehaviour<BarrierInformation>()) found.push_back(info);
-  for (const platform::ObjectHandle& child : object.Children()) {
-    if (const SceneObject* c = child.Get()) CollectBarriers(*c, found);
-  }
-}
-
 // A button that closes its box without buying anything.
 bool Closes(const platform::Button& button) {
   for (const auto& binding : button.onClick) {
@@ -133,82 +109,414 @@ bool Closes(const platform::Button& button) {
 
 }  // namespace
 
-Answer AnswerTo(ThreatKind kind, float seconds, float reaction) {
-  switch (kind) {
-    case ThreatKind::low:
-      return seconds <= kJumpLead + reaction ? Answer::jump : Answer::none;
-    case ThreatKind::high:
-      return seconds <= kRollLead + reaction ? Answer::roll : Answer::none;
-    case ThreatKind::block:
-      return seconds <= kLaneChangeLead + reaction ? Answer::changeLane : Answer::none;
-  }
-  return Answer::none;
-}
+// ---- The planner. ----
 
 namespace {
 
-// Whether `lane` has no block from `from` to `to` seconds from now, nor a barrier to jump or
-// roll under so soon after the hero gets there that it could not answer it.
-bool FreeDuring(const std::vector<Threat>& threats, int lane, float from, float to) {
-  return std::none_of(threats.begin(), threats.end(), [&](const Threat& t) {
-    if (t.lane != lane || t.exit <= from) return false;
-    return t.enter < (t.kind == ThreatKind::block ? to : to + kAnswerTime);
-  });
-}
+constexpr float kEndless = std::numeric_limits<float>::infinity();
+// What a landing or a roof may be below the feet and still be met, and what a solid's faces
+// may be touched by without a crash.
+constexpr float kLandReach = 0.3f;
+constexpr float kTouch = 0.05f;
+// Below this the hero has fallen out of the world.
+constexpr float kVoid = -20;
+constexpr float kMoveCost = 1.0f;
+// A jump or a roll keeps the lane; a lane change is a little dearer.
+constexpr float kLaneCost = 1.2f;
+constexpr float kTwiceCost = 1.8f;
+// Ties go to lane changes made early and to jumps and rolls made late.
+constexpr float kTimeCost = 0.0005f;
+// At the end of the horizon an outer lane has fewer ways on.
+constexpr float kOuterLane = 0.05f;
+// The room kept around each solid in time, first as much as a person would keep, then, when
+// nothing else works, hardly any.
+constexpr float kWideMargin = 0.06f;
+constexpr float kNarrowMargin = 0.01f;
+constexpr std::size_t kLayerSize = 384;
+// How far ahead a solid makes a jump or a roll, and a lane change, worth trying.
+constexpr float kVerticalReach = 1.2f;
+constexpr float kLateralReach = 3.0f;
+// A search steps at most about this many states with moves; past it, the states it holds only
+// run on, so that a crowded stretch costs no more than a few hundred microseconds.
+constexpr int kWorkBudget = 30000;
+constexpr std::size_t kSlots = 4096;
 
-// How long `lane` stays clear of blocks from `from` on.
-float ClearAfter(const std::vector<Threat>& threats, int lane, float from) {
-  float clear = kEndless;
-  for (const Threat& t : threats) {
-    if (t.lane == lane && t.kind == ThreatKind::block && t.exit > from)
-      clear = std::min(clear, std::max(t.enter, from));
-  }
-  return clear;
+float TopAt(const TrackSolid& solid, float time) {
+  if (solid.topNear == solid.top || solid.exit <= solid.enter) return solid.top;
+  const float f = std::clamp((time - solid.enter) / (solid.exit - solid.enter), 0.0f, 1.0f);
+  return solid.topNear + (solid.top - solid.topNear) * f;
 }
 
 }  // namespace
 
-int ChooseLane(int lane, const std::vector<Threat>& threats, float reaction) {
-  const float crossed = reaction + kLaneChangeTime;
-  int best = lane;
-  float bestClear = ClearAfter(threats, lane, 0);
-  for (int step : {-1, 1}) {
-    const int next = lane + step;
-    if (next < -1 || next > 1 || !FreeDuring(threats, next, 0, crossed + kLaneMargin)) continue;
-    const float clear = ClearAfter(threats, next, 0);
-    if (clear > bestClear) {
-      best = next;
-      bestClear = clear;
+void RunPlanner::Simulate(Profile& profile, float offsetY, bool jumping, bool climbing, float top,
+                          float speed, float timeBegin, float hang, float vy) const {
+  // The hero's own steps, frame by frame: the climb slows a little every frame, the hang is
+  // counted in frames, the fall is the body's under gravity.
+  const float frame = std::max(tuning_.frameTime, 0.001f);
+  float y = offsetY;
+  float t = 0;
+  float tb = timeBegin;
+  float v = vy;
+  bool hanging = jumping && !climbing;
+  float hangLeft = hang;
+  for (int p = 0; p <= kMaxSteps + 1; ++p) {
+    const float end = kStep * static_cast<float>(p + 1);
+    float low = y, high = y;
+    while (t < end - 1e-5f) {
+      const float d = std::min(frame, end - t);
+      if (climbing) {
+        tb = std::min(tb + 0.01f * d / frame, 1.5f);
+        y += speed / tb * d;
+        if (y >= top) {
+          y = top;
+          climbing = false;
+          hanging = true;
+        }
+      } else if (hanging) {
+        hangLeft -= d;
+        if (hangLeft <= 0) {
+          hanging = false;
+          v = -tuning_.fallPush;
+        }
+      } else {
+        v -= tuning_.gravity * d;
+        y += v * d;
+      }
+      t += d;
+      low = std::min(low, y);
+      high = std::max(high, y);
     }
-    // On through the middle to the far lane, two swipes in a row, when that stays clear longer
-    // and the middle stays open while the hero crosses it.
-    const int far = next + step;
-    const float through = crossed + kLaneChangeTime;
-    if (far < -1 || far > 1 || !FreeDuring(threats, next, 0, through + kLaneMargin) ||
-        !FreeDuring(threats, far, crossed, through + kLaneMargin))
-      continue;
-    const float farClear = ClearAfter(threats, far, crossed);
-    if (farClear > bestClear) {
-      best = far;
-      bestClear = farClear;
+    profile.end[static_cast<std::size_t>(p)] = y;
+    profile.low[static_cast<std::size_t>(p)] = low;
+    profile.high[static_cast<std::size_t>(p)] = high;
+  }
+}
+
+std::uint64_t RunPlanner::Key(const Body& b) {
+  const auto x = static_cast<std::uint64_t>(std::lround((b.x + 12.0f) * 10.0f)) & 0x1ff;
+  const auto base = static_cast<std::uint64_t>(std::lround((b.base + 30.0f) * 20.0f)) & 0x7ff;
+  return x | static_cast<std::uint64_t>(b.lane + 2) << 9 |
+         static_cast<std::uint64_t>(b.air + 1) << 12 | static_cast<std::uint64_t>(b.phase) << 16 |
+         base << 24 | static_cast<std::uint64_t>(b.roll) << 35 |
+         static_cast<std::uint64_t>(b.bounce) << 43;
+}
+
+void RunPlanner::Insert(const Node& node) {
+  const std::uint64_t key = Key(node.body);
+  std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 52) & (kSlots - 1);
+  for (;;) {
+    const std::uint64_t held = slots_[slot];
+    if (held >> 32 != stamp_) break;
+    const auto at = static_cast<std::size_t>(held & 0xffffffffu);
+    if (keys_[at] == key) {
+      // The same hero twice: the cheaper way is kept, or the one free to move sooner.
+      const Node& held = next_[at];
+      if (node.cost < held.cost - 1e-4f ||
+          (node.cost < held.cost + 1e-4f && node.body.cool < held.body.cool))
+        next_[at] = node;
+      return;
     }
+    slot = (slot + 1) & (kSlots - 1);
+  }
+  if (next_.size() >= kLayerSize) return;  // full: the rarest states are let go
+  slots_[slot] = static_cast<std::uint64_t>(stamp_) << 32 | next_.size();
+  keys_.push_back(key);
+  next_.push_back(node);
+}
+
+bool RunPlanner::Advance(Body& body, int step, float margin) const {
+  const HeroTuning& tu = tuning_;
+  const float from = kStep * static_cast<float>(step);
+  const float to = from + kStep;
+  // Across the track.
+  const float x0 = body.x;
+  const float target = static_cast<float>(body.lane) * tu.laneWidth;
+  const float speed = tu.laneSpeed;
+  const float reach = speed * kStep;
+  body.x = std::abs(target - x0) <= reach ? target : x0 + (target > x0 ? reach : -reach);
+  if (body.x == target) body.bounce = false;
+  const float left = std::min(x0, body.x) - tu.radius;
+  const float right = std::max(x0, body.x) + tu.radius;
+  if (body.roll > 0 && from >= tu.standUpIn) body.roll = 0;
+  const float size = body.roll > 0 ? tu.rollHeight : tu.height;
+  const float stepUp = body.x != x0 ? tu.sideStepUp : tu.stepUp;
+  const bool immune = to <= immuneFor_;
+  const auto& near = bySteps_[static_cast<std::size_t>(step)];
+  auto across = [&](const TrackSolid& s) { return s.left < right && s.right > left; };
+  auto under = [&](const TrackSolid& s) { return s.enter < to && s.exit > from; };
+
+  float low = 0, high = 0;
+  if (body.air < 0) {
+    const float y = body.base;
+    float surface = -kEndless;
+    for (std::uint16_t i : near) {
+      const TrackSolid& s = (*solids_)[i];
+      if (!s.walkable || !across(s) || !under(s)) continue;
+      const float top = TopAt(s, to);
+      if (top <= y + stepUp) {
+        surface = std::max(surface, top);
+      } else if (s.bottom < y + size && !immune) {
+        return false;  // a train's side or front, or a ramp too high to step onto
+      }
+    }
+    if (surface < y - kLandReach) {
+      // Off a roof's end or over a gap: a fall from here.
+      body.air = kFall;
+      body.phase = 0;
+      body.base = y;
+      low = profiles_[kFall].low[0] + y;
+      high = y;
+    } else {
+      body.base = surface;
+      low = std::min(y, surface);
+      high = std::max(y, surface);
+    }
+  } else {
+    const Profile& profile = profiles_[static_cast<std::size_t>(body.air)];
+    const std::size_t p = std::min<std::size_t>(body.phase, kMaxSteps);
+    const float before =
+        p == 0 ? (body.air == kStart ? startY_ : body.base) : profile.end[p - 1] + body.base;
+    const float end = profile.end[p] + body.base;
+    low = profile.low[p] + body.base;
+    high = profile.high[p] + body.base;
+    body.phase = static_cast<std::uint8_t>(std::min<std::size_t>(p + 1, kMaxSteps));
+    float landing = -kEndless;
+    // Only a hero coming down lands: one hanging at the top is not lifted by what rises under it.
+    if (end < before - 1e-4f) {
+      for (std::uint16_t i : near) {
+        const TrackSolid& s = (*solids_)[i];
+        if (!s.walkable || !across(s) || !under(s)) continue;
+        const float top = TopAt(s, to);
+        if (top >= low - kTouch && top <= before + kLandReach) landing = std::max(landing, top);
+      }
+    }
+    if (landing > -kEndless) {
+      body.air = -1;
+      body.base = landing;
+      low = std::max(low, landing);
+    }
+    if (!immune) {
+      for (std::uint16_t i : near) {
+        const TrackSolid& s = (*solids_)[i];
+        if (!s.walkable || !across(s) || !under(s)) continue;
+        const float top = TopAt(s, to);
+        if (top > low + kLandReach && s.bottom < high + size) return false;
+      }
+    }
+  }
+  if (low < kVoid) return false;
+  if (!immune) {
+    for (std::uint16_t i : near) {
+      const TrackSolid& s = (*solids_)[i];
+      if (s.walkable || !across(s)) continue;
+      if (s.enter - margin >= to || s.exit + margin <= from) continue;
+      // A running hero runs over an edge this low under where its feet get to (onto a roof
+      // from a ramp).
+      const bool under = body.air < 0 ? high < s.top - tu.stepUp : low < s.top - kTouch;
+      if (under && high + size > s.bottom + kTouch) return false;
+    }
+  }
+  if (body.roll > 0) --body.roll;
+  if (body.cool > 0) --body.cool;
+  return true;
+}
+
+PlanChoice RunPlanner::Plan(const HeroView& hero, const HeroTuning& tuning,
+                            const std::vector<TrackSolid>& solids, int firstStep, float horizon,
+                            int spacing) {
+  tuning_ = tuning;
+  solids_ = &solids;
+  immuneFor_ = hero.immuneFor;
+  startY_ = hero.y;
+  const int steps = std::clamp(static_cast<int>(std::ceil(horizon / kStep)), 1, kMaxSteps);
+  // Every solid filed under the steps it is near, with the wider margin.
+  if (bySteps_.size() < static_cast<std::size_t>(kMaxSteps)) bySteps_.resize(kMaxSteps);
+  for (auto& list : bySteps_)
+    list.clear();
+  for (std::size_t i = 0; i < solids.size() && i < 0xffff; ++i) {
+    const TrackSolid& s = solids[i];
+    const int a = std::max(0, static_cast<int>(std::floor((s.enter - kWideMargin) / kStep)));
+    const int b = std::min(steps - 1, static_cast<int>(std::floor((s.exit + kWideMargin) / kStep)));
+    for (int k = a; k <= b; ++k)
+      bySteps_[static_cast<std::size_t>(k)].push_back(static_cast<std::uint16_t>(i));
+  }
+  // Moves are only tried where something is near: a jump or a roll when a solid begins within
+  // the time one lasts, a lane change when one begins within a few seconds.
+  if (soon_.size() < static_cast<std::size_t>(kMaxSteps)) soon_.resize(kMaxSteps);
+  std::fill(soon_.begin(), soon_.end(), 0);
+  for (const TrackSolid& s : solids) {
+    const int last = std::min(steps - 1, static_cast<int>(std::floor(s.enter / kStep)));
+    const int vertical = last - static_cast<int>(std::ceil(kVerticalReach / kStep));
+    const int lateral = last - static_cast<int>(std::ceil(kLateralReach / kStep));
+    for (int k = std::max(0, lateral); k <= last; ++k) {
+      soon_[static_cast<std::size_t>(k)] |= k >= vertical ? 3 : 1;
+    }
+  }
+  // The hero's way through the air from here, and those of a jump, a fall and a slam.
+  if (hero.airborne) {
+    Simulate(profiles_[kStart], hero.y, hero.jumping, hero.climbing, hero.climbTop, hero.climbSpeed,
+             hero.timeBegin, hero.hangLeft, hero.vy);
+  }
+  const float jumpHeight = tuning.power ? tuning.powerHeight : tuning.jumpHeight;
+  const float jumpSpeed = tuning.power ? tuning.powerSpeed : tuning.jumpSpeed;
+  const float hang = tuning.hang + (tuning.power ? tuning.powerHang : 0);
+  Simulate(profiles_[kJump], 0, true, true, jumpHeight, jumpSpeed, 1.0f, hang, 0);
+  // Off a roof's end the hero is pushed down as after a hang.
+  Simulate(profiles_[kFall], 0, false, false, 0, 0, 1, 0, -tuning.fallPush);
+  Simulate(profiles_[kSlam], 0, false, false, 0, 0, 1, 0, -tuning.slamPush);
+  if (layer_.capacity() < kLayerSize) {
+    layer_.reserve(kLayerSize);
+    next_.reserve(kLayerSize);
+    keys_.reserve(kLayerSize);
+    slots_.assign(kSlots, 0);
+  }
+  PlanChoice best = Search(hero, firstStep, steps, spacing, kWideMargin);
+  if (!best.survives) {
+    const PlanChoice narrow = Search(hero, firstStep, steps, spacing, kNarrowMargin);
+    if (narrow.reach > best.reach) best = narrow;
   }
   return best;
 }
+
+PlanChoice RunPlanner::Search(const HeroView& hero, int firstStep, int steps, int spacing,
+                              float margin) {
+  const HeroTuning& tu = tuning_;
+  Node start;
+  start.body.x = hero.x;
+  start.body.lane = static_cast<std::int8_t>(std::clamp(hero.lane, -1, 1));
+  start.body.bounce = hero.bouncing;
+  start.body.base = hero.airborne ? 0 : hero.y;
+  start.body.air = hero.airborne ? static_cast<std::int8_t>(kStart) : -1;
+  start.body.roll =
+      static_cast<std::uint8_t>(std::clamp(std::ceil(hero.rollLeft / kStep), 0.0f, 30.0f));
+  const auto rollSteps =
+      static_cast<std::uint8_t>(std::clamp(std::ceil(tu.rollTime / kStep), 1.0f, 30.0f));
+  layer_.clear();
+  layer_.push_back(start);
+
+  PlanChoice best;
+  float bestCost = kEndless;
+  auto consider = [&](const Node& node, int reached, bool survives, float extra) {
+    const float reach = kStep * static_cast<float>(reached);
+    const float cost = node.cost + extra;
+    if (reach > best.reach + 1e-4f || (reach > best.reach - 1e-4f && cost < bestCost)) {
+      best.reach = reach;
+      best.survives = survives;
+      best.move = node.first;
+      best.step = node.firstStep;
+      bestCost = cost;
+    }
+  };
+
+  int work = 0;  // states stepped so far
+  for (int step = 0; step < steps; ++step) {
+    next_.clear();
+    keys_.clear();
+    ++stamp_;  // every slot of the table free again
+    for (const Node& node : layer_) {
+      auto go = [&](Node child, Move move, float cost) {
+        if (move != Move::none) {
+          child.cost += cost;
+          // Two swipes in a row: the next decision waits for the second.
+          const bool twice = move == Move::leftTwice || move == Move::rightTwice;
+          child.body.cool = static_cast<std::uint8_t>(spacing + (twice ? kTwiceSteps : 0));
+          if (child.first == Move::none) {
+            child.first = move;
+            child.firstStep = static_cast<std::int16_t>(step);
+          }
+        }
+        ++work;
+        if (Advance(child.body, step, margin)) {
+          Insert(child);
+        } else {
+          consider(child, step, false, 0);
+        }
+      };
+      go(node, Move::none, 0);
+      const Body& b = node.body;
+      const std::uint8_t soon = soon_[static_cast<std::size_t>(step)];
+      if (step < firstStep || b.cool > 0 || b.bounce || soon == 0 || work > kWorkBudget) continue;
+      const float late = kTimeCost * static_cast<float>(steps - step);
+      const float early = kTimeCost * static_cast<float>(step);
+      const bool settled = b.x == static_cast<float>(b.lane) * tu.laneWidth;
+      if (settled) {
+        for (int side : {-1, 1}) {
+          for (int count : {1, 2}) {
+            const int lane = b.lane + side * count;
+            if (lane < -1 || lane > 1) continue;
+            Node child = node;
+            child.body.lane = static_cast<std::int8_t>(lane);
+            child.body.roll = 0;
+            const Move move = side < 0 ? (count == 1 ? Move::left : Move::leftTwice)
+                                       : (count == 1 ? Move::right : Move::rightTwice);
+            go(child, move, (count == 1 ? kLaneCost : kTwiceCost) + early);
+          }
+        }
+      }
+      if ((soon & 2) == 0) continue;
+      if (b.air < 0) {
+        Node child = node;
+        child.body.air = kJump;
+        child.body.phase = 0;
+        child.body.roll = 0;
+        go(child, Move::jump, kMoveCost + late);
+      }
+      if (b.roll == 0) {
+        Node child = node;
+        child.body.roll = rollSteps;
+        if (b.air >= 0) {
+          // A roll in the air slams the hero down from where it is.
+          const Profile& profile = profiles_[static_cast<std::size_t>(b.air)];
+          const std::size_t p = std::min<std::size_t>(b.phase, kMaxSteps);
+          const float y =
+              p == 0 ? (b.air == kStart ? hero.y : b.base) : profile.end[p - 1] + b.base;
+          child.body.air = kSlam;
+          child.body.phase = 0;
+          child.body.base = y;
+        }
+        go(child, Move::roll, kMoveCost + late);
+      }
+    }
+    layer_.swap(next_);
+    if (layer_.empty()) break;
+  }
+  for (const Node& node : layer_) {
+    consider(node, steps, true, node.body.lane != 0 ? kOuterLane : 0);
+  }
+  return best;
+}
+
+// ---- The player. ----
 
 Autopilot::Autopilot(const Settings& settings)
     : settings_(settings),
       random_(settings.seed),
       // Each look at the track in the log, for whoever tunes the autopilot.
-      trace_(std::getenv("TRAMVOLTA_AUTOPILOT_TRACE") != nullptr) {}
+      trace_(std::getenv("TRAMVOLTA_AUTOPILOT_TRACE") != nullptr) {
+  DrawReaction();
+}
 
 void Autopilot::Update(double clock, ScriptTarget& target) {
   FollowStatus(clock);
+  if (trace_ && Modules::statusGame == StatusGame::play &&
+      std::getenv("TRAMVOLTA_AUTOPILOT_FRAMES") != nullptr) {
+    if (const SceneObject* hero = Modules::mainCharacter.Get()) {
+      platform::Log::Debug("autopilot at " + FormatNumber(clock) + " x " +
+                           FormatNumber(hero->Position().x) + " y " +
+                           FormatNumber(hero->Position().y) + " down " +
+                           std::to_string(Hero() != nullptr && Hero()->isDown));
+    }
+  }
   while (!pending_.empty() && pending_.front().at <= clock) {
     ScriptEvent event = std::move(pending_.front().event);
     pending_.pop_front();
     event.time = clock;
     ++figures_.gestures;
+    if (trace_) {
+      platform::Log::Debug("autopilot " + FormatNumber(clock) + ": gesture " +
+                           std::to_string(static_cast<int>(event.action)));
+    }
     target.PlayEvent(event);
   }
   if (!Planned() && clock >= quietUntil_) Decide(clock);
@@ -224,9 +532,35 @@ void Autopilot::FollowStatus(double clock) {
     crashCounted_ = false;
     savesThisRun_ = 0;
   }
-  if (status == StatusGame::over && !crashCounted_ && figures_.runs > 0) {
+  // A run ends in a crash, or, leaving the track, straight back on the menu.
+  const bool ended = status == StatusGame::over || status == StatusGame::menu;
+  if (ended && !crashCounted_ && figures_.runs > 0) {
     figures_.survival.push_back(clock - runStart_);
     crashCounted_ = true;
+    if (trace_) {
+      const SceneObject* hero = Modules::mainCharacter.Get();
+      const platform::Vector3 at = hero != nullptr ? hero->Position() : platform::Vector3{};
+      std::string seen;
+      for (const TrackSolid& s : solids_) {
+        if (s.enter > 1.0f || s.walkable) continue;
+        seen += " [" + FormatNumber(s.left) + ".." + FormatNumber(s.right) + " y " +
+                FormatNumber(s.bottom) + ".." + FormatNumber(s.top) + " t " +
+                FormatNumber(s.enter) + ".." + FormatNumber(s.exit) + "]";
+      }
+      std::string codes;
+      if (const TerrainController* track = FindTerrainController()) {
+        for (const platform::ObjectHandle& handle : track->listShowTerrain) {
+          const SceneObject* segment = handle.Get();
+          const auto* info =
+              segment != nullptr ? segment->GetBehaviour<TerrainInformation>() : nullptr;
+          if (info != nullptr)
+            codes += " " + info->codeTerrain + "@" + FormatNumber(segment->Position().z);
+        }
+      }
+      platform::Log::Debug("autopilot " + FormatNumber(clock) + ": crash at x " +
+                           FormatNumber(at.x) + " y " + FormatNumber(at.y) + " row" + codes + ":" +
+                           seen);
+    }
   }
   lastStatus_ = status;
 }
@@ -278,7 +612,7 @@ void Autopilot::PlanNext(ScriptAction action) {
   event.action = action;
   const double at = pending_.back().at + kSecondSwipe;
   pending_.push_back({at, std::move(event)});
-  quietUntil_ = at + kSettle;
+  quietUntil_ = at + kSwipeFrames;
   ++figures_.laneChanges;
 }
 
@@ -369,212 +703,315 @@ bool Autopilot::InTutorial(double clock) {
   return false;
 }
 
-void Autopilot::MeasureSpeed(double clock) {
-  const TerrainController* track = FindTerrainController();
-  const SceneObject* first = nullptr;
-  if (track != nullptr) {
-    for (const platform::ObjectHandle& handle : track->listShowTerrain) {
-      if ((first = handle.Get()) != nullptr) break;
-    }
-  }
-  if (first == nullptr) return;
-  const float z = first->Position().z;
-  if (first == lastSegment_ && clock > lastSegmentClock_ && lastSegmentClock_ >= 0) {
-    const float moved = lastSegmentZ_ - z;
-    const auto seconds = static_cast<float>(clock - lastSegmentClock_);
-    // A segment taken back to the pool or a stop reads as nothing learned.
-    if (moved > 0 && seconds > 0)
-      speed_ = speed_ <= 0 ? moved / seconds : speed_ + (moved / seconds - speed_) * 0.2f;
-  }
-  lastSegment_ = first;
-  lastSegmentZ_ = z;
-  lastSegmentClock_ = clock;
+void Autopilot::DrawReaction() {
+  // The reaction time of the next move, on the planner's grid and within the person's range.
+  const auto lowest = static_cast<int>(std::ceil(settings_.reactionMin / RunPlanner::kStep - 1e-6));
+  const int highest = std::max(
+      lowest, static_cast<int>(std::floor(settings_.reactionMax / RunPlanner::kStep + 1e-6)));
+  std::uniform_int_distribution<int> steps(lowest, highest);
+  reactionSteps_ = steps(random_);
 }
 
-void Autopilot::ReadTrack(double clock, const platform::Vector3& hero) {
-  const float heroY = hero.y;
-  threats_.clear();
-  ramps_.clear();
-  boxes_.clear();
-  seen_.clear();
+void Autopilot::PlanMove(double clock, ScriptAction action) {
+  ScriptEvent event;
+  event.action = action;
+  const double at = clock + RunPlanner::kStep * reactionSteps_;
+  pending_.push_back({at, std::move(event)});
+  quietUntil_ = at + kSettle;
+  DrawReaction();
+  switch (action) {
+    case ScriptAction::swipeUp:
+      ++figures_.jumps;
+      break;
+    case ScriptAction::swipeDown:
+      ++figures_.rolls;
+      break;
+    case ScriptAction::swipeLeft:
+    case ScriptAction::swipeRight:
+      ++figures_.laneChanges;
+      break;
+    case ScriptAction::doubleTap:
+      ++figures_.hoverboards;
+      break;
+    default:
+      break;
+  }
+}
+
+namespace {
+
+// The time a point of an obstacle now at `z` takes to reach `goal`: the track brings it at
+// `track`; an oncoming train, once its near end is within `range`, comes at `fast`.
+struct Closing {
+  float track = 25;
+  float fast = 25;
+  float nearZ = 0;
+  float range = 0;
+  bool oncoming = false;
+
+  float TimeTo(float z, float goal) const {
+    if (!oncoming) return (z - goal) / track;
+    const float nearGoal = goal - (z - nearZ);
+    if (nearZ > range) {
+      if (nearGoal >= range) return (nearZ - nearGoal) / track;
+      return (nearZ - range) / track + (range - nearGoal) / fast;
+    }
+    return (nearZ - nearGoal) / fast;
+  }
+};
+
+// How a collider's obstacle closes in: with the track, or, a train that drives, faster once near.
+Closing ClosingOf(const BarrierInformation* info, float track) {
+  Closing closing;
+  closing.track = closing.fast = track;
+  if (info == nullptr) return closing;
+  const SceneObject* parent = info->parentBarrier.Get();
+  const auto* controller = parent != nullptr ? parent->GetBehaviour<BarrierController>() : nullptr;
+  if (controller == nullptr || controller->speedMove >= 0 || !controller->startNow) return closing;
+  closing.oncoming = true;
+  closing.fast = track - controller->speedMove * Modules::speedGame / kPhysicsStep;
+  closing.nearZ = parent->Position().z - 0.5f * controller->lengthBarrier;
+  closing.range = Modules::rangeRunObj;
+  return closing;
+}
+
+void CollectSolids(const SceneObject& object, float track, float radius, int terrainLayer,
+                   std::vector<TrackSolid>& solids) {
+  if (!object.ActiveInHierarchy()) return;
+  const auto* box = object.GetBehaviour<platform::BoxCollider>();
+  if (box != nullptr && box->IsActiveAndEnabled() && !box->isTrigger) {
+    const auto* info = object.GetBehaviour<BarrierInformation>();
+    platform::Vector3 min, max;
+    WorldBox(object, *box, &min, &max);
+    const bool inReach =
+        max.z > -radius - 2 && min.z < kLookAhead && min.x < kTrackEdge && max.x > -kTrackEdge;
+    // Without a description only the ground counts (not a tunnel's ceiling); what slows the hero
+    // is not worth a move.
+    const bool ground = info == nullptr && object.Layer() == terrainLayer && max.y <= 1.0f;
+    const bool counts = info != nullptr ? info->typeBarrier != TypeBarrier::slowSpeed : ground;
+    if (inReach && counts) {
+      const Closing closing = ClosingOf(info, track);
+      TrackSolid solid;
+      solid.left = min.x;
+      solid.right = max.x;
+      solid.bottom = min.y;
+      solid.top = solid.topNear = max.y;
+      solid.walkable = info == nullptr || info->typeBarrier == TypeBarrier::neverFall;
+      solid.enter = closing.TimeTo(min.z, radius);
+      solid.exit = closing.TimeTo(max.z, -radius);
+      if (solid.walkable && std::abs(object.EulerAngles().x) > 1.0f) {
+        // A ramp: its top runs from its near end up to its far end.
+        const platform::Vector3 a =
+            object.TransformPoint({box->centre.x, box->centre.y + 0.5f * box->size.y,
+                                   box->centre.z - 0.5f * box->size.z});
+        const platform::Vector3 b =
+            object.TransformPoint({box->centre.x, box->centre.y + 0.5f * box->size.y,
+                                   box->centre.z + 0.5f * box->size.z});
+        const platform::Vector3& nearEnd = a.z < b.z ? a : b;
+        const platform::Vector3& farEnd = a.z < b.z ? b : a;
+        solid.topNear = nearEnd.y;
+        solid.top = farEnd.y;
+        solid.enter = closing.TimeTo(nearEnd.z, 0);
+        solid.exit = closing.TimeTo(farEnd.z, 0);
+      }
+      if (solid.exit > 0) solids.push_back(solid);
+    }
+  }
+  for (const platform::ObjectHandle& child : object.Children()) {
+    if (const SceneObject* c = child.Get()) CollectSolids(*c, track, radius, terrainLayer, solids);
+  }
+}
+
+// The remaining seconds of the HUD's timer panels of those kinds: the longest, or the shortest.
+float TimeLeft(TypeItems a, TypeItems b, bool longest) {
+  float left = longest ? 0 : kEndless;
+  const SceneObject* container = Modules::containMesItems.Get();
+  if (container == nullptr) return left;
+  for (const platform::ObjectHandle& handle : container->Children()) {
+    const SceneObject* child = handle.Get();
+    const auto* panel = child != nullptr ? child->GetBehaviour<PanelShowUseItem>() : nullptr;
+    if (panel == nullptr || panel->Closing()) continue;
+    if (panel->codeItemNow != a && panel->codeItemNow != b) continue;
+    const float seconds = kPhysicsStep * static_cast<float>(panel->totalTime - panel->runTimeCool);
+    left = longest ? std::max(left, seconds) : std::min(left, seconds);
+  }
+  return left;
+}
+
+float LongestClip(const HeroController::ClipList& clips) {
+  float length = 0;
+  for (const auto& clip : clips) {
+    if (clip != nullptr) length = std::max(length, clip->length);
+  }
+  return length;
+}
+
+}  // namespace
+
+void Autopilot::ReadTrack(float trackSpeed) {
+  solids_.clear();
   const TerrainController* track = FindTerrainController();
   if (track == nullptr) return;
-  auto inLane = [](const platform::Vector3& min, const platform::Vector3& max, int lane) {
-    const float middle = static_cast<float>(lane) * kLaneWidth;
-    return min.x < middle + kHeroHalfWidth && max.x > middle - kHeroHalfWidth;
-  };
+  const int terrain = track->GetWorld().NameToLayer("ZNV-Terrain");
   for (const platform::ObjectHandle& handle : track->listShowTerrain) {
-    const SceneObject* segment = handle.Get();
-    if (segment == nullptr || !segment->ActiveInHierarchy()) continue;
-    barriers_.clear();
-    CollectBarriers(*segment, barriers_);
-    for (const BarrierInformation* info : barriers_) {
-      // One that slows the hero is not worth a move.
-      if (info->typeBarrier == TypeBarrier::slowSpeed) continue;
-      const SceneObject& object = info->Object();
-      const auto* box = object.GetBehaviour<platform::BoxCollider>();
-      if (box == nullptr || !box->IsActiveAndEnabled() || box->isTrigger) continue;
-      SeenBox seen;
-      seen.object = &object;
-      WorldBox(object, *box, &seen.min, &seen.max);
-      if (seen.max.z < -1.0f || seen.min.z > kLookAhead) continue;
-      // What may be stood on is still a wall beside a hero below its top (a train's side): it
-      // shuts its lane as an obstacle does, and its roof under the hero is ground. Only a tilted
-      // one is different: a ramp up onto what stands at its far end.
-      if (info->typeBarrier != TypeBarrier::neverFall || std::abs(object.EulerAngles().x) <= 1.0f) {
-        boxes_.push_back(seen);
-        continue;
-      }
-      for (int lane = -1; lane <= 1; ++lane) {
-        if (inLane(seen.min, seen.max, lane))
-          ramps_.push_back({lane, ThreatKind::block, seen.min.z, seen.max.z});  // as z
-      }
-    }
+    if (const SceneObject* segment = handle.Get())
+      CollectSolids(*segment, trackSpeed, HeroTuning{}.radius, terrain, solids_);
   }
-  // What the hero will stand on in `lane` just before `z`: a roof it is on and that reaches
-  // that far, else the ground.
-  auto standingAt = [&](int lane, float z) {
-    float height = 0;
-    for (const SeenBox& roof : boxes_) {
-      if (roof.max.y <= heroY + kRoofTolerance && roof.max.y > height && roof.min.z <= z &&
-          roof.max.z >= z && roof.min.z <= hero.z + kHeroHalfLength &&
-          inLane(roof.min, roof.max, lane))
-        height = roof.max.y;
-    }
-    return height;
-  };
-  for (const SeenBox& seen : boxes_) {
-    for (int lane = -1; lane <= 1; ++lane) {
-      if (!inLane(seen.min, seen.max, lane)) continue;
-      const float feet = std::min(heroY, standingAt(lane, seen.min.z - kRoofTolerance));
-      const float top = seen.max.y - feet;
-      const float bottom = seen.min.y - feet;
-      if (top < kStepOver) continue;  // under the hero's feet, or a step up it runs onto
-      ThreatKind kind = ThreatKind::block;
-      if (top <= kJumpableTop) {
-        kind = ThreatKind::low;
-      } else if (bottom >= kRollableBottom) {
-        if (bottom > 4.0f) continue;  // high over the hero's head
-        kind = ThreatKind::high;
-      }
-      // The front of a train that a ramp leads up to is run over, not into.
-      const bool rampedUp = std::any_of(ramps_.begin(), ramps_.end(), [&](const Threat& ramp) {
-        return ramp.lane == lane && ramp.exit > seen.min.z - kRampReach && ramp.enter < seen.min.z;
-      });
-      if (!rampedUp) {
-        const float closing = ClosingSpeed(seen.object, seen.min.z, clock);
-        threats_.push_back({lane, kind, (seen.min.z - hero.z - kHeroHalfLength) / closing,
-                            (seen.max.z - hero.z + kHeroHalfLength) / closing});
-      }
-    }
-  }
-  seenBefore_.swap(seen_);
-  seenClock_ = clock;
-  std::sort(threats_.begin(), threats_.end(),
-            [](const Threat& a, const Threat& b) { return a.enter < b.enter; });
-}
-
-float Autopilot::ClosingSpeed(const void* object, float z, double clock) {
-  seen_.push_back({object, z});
-  const float track = speed_ > 1 ? speed_ : kAssumedSpeed;
-  if (seenClock_ < 0 || clock <= seenClock_) return track;
-  for (const Seen& before : seenBefore_) {
-    if (before.object != object) continue;
-    const float moved = (before.z - z) / static_cast<float>(clock - seenClock_);
-    // A standing obstacle moves with the track; only one that comes on closes faster.
-    return std::max(track, moved);
-  }
-  return track;
 }
 
 void Autopilot::Steer(double clock) {
-  MeasureSpeed(clock);
   HeroController* hero = Hero();
   const SceneObject* heroObject = Modules::mainCharacter.Get();
-  if (hero == nullptr || heroObject == nullptr) return;
-  const platform::Vector3 at = heroObject->Position();
-  const bool airborne = !hero->doneJumpHero;
-  // In the air, heights are read from where the hero took off: what it is over now it lands
-  // in front of.
-  platform::Vector3 feet = at;
-  if (airborne) feet.y = std::min(at.y, hero->GetOldPoint().y);
-  ReadTrack(clock, feet);
-  const int lane = std::clamp(hero->numberLaneNew, -1, 1);
-  if (airborne) {
-    // In another lane, a barrier soon after cannot be jumped before landing: it shuts that
-    // lane as a block. In the hero's own, what it jumped for is passing under it.
-    for (Threat& threat : threats_) {
-      if (threat.lane != lane && threat.kind != ThreatKind::block && threat.enter < kAirborneReach)
-        threat.kind = ThreatKind::block;
-    }
-  }
-  const auto reaction = static_cast<float>(settings_.reactionMax);
+  const TerrainController* track = FindTerrainController();
+  if (hero == nullptr || heroObject == nullptr || track == nullptr) return;
+  const bool rolling = hero->isDown;
+  if (rolling && !wasRolling_) rollSeen_ = clock;
+  wasRolling_ = rolling;
+  // A look at the track once a planner step, as often as a person takes in the scene.
+  if (lastLook_ >= 0 && clock >= lastLook_ && clock - lastLook_ < RunPlanner::kStep - 1e-3) return;
+  lastLook_ = clock;
+  const float trackSpeed = std::max(
+      1.0f, track->numEditSpeed * Modules::speedGame * std::max(Modules::speedAddMoreUse, 0.01f));
+  ReadTrack(trackSpeed);
 
-  const Threat* ahead = nullptr;  // the next threat in the hero's lane
-  for (const Threat& threat : threats_) {
-    if (threat.lane != lane || threat.exit <= 0) continue;
-    if (airborne && threat.kind != ThreatKind::block) continue;
-    ahead = &threat;
-    break;
+  // The hero's movement, as its tuning and the game's speed give it.
+  HeroTuning tuning;
+  tuning.laneWidth = hero->moveLeftRight;
+  tuning.laneSpeed = hero->numSpeedAct * hero->speedMoveLeftRight;
+  tuning.jumpHeight = hero->jumpNormalHeight;
+  tuning.jumpSpeed = hero->numSpeedAct * hero->speedJumpNormal;
+  tuning.powerHeight = hero->jumpPowerHeight;
+  tuning.powerSpeed = hero->numSpeedAct * hero->speedJumpPower;
+  tuning.power = Modules::usePower;
+  tuning.hang = hero->timeFallNormal;
+  tuning.powerHang = hero->timeFallPower;
+  tuning.fallPush = kSettlePush * Modules::speedGame * hero->numSpeedAct;
+  tuning.slamPush = kSlamPush * Modules::speedGame * hero->numSpeedAct;
+  if (const platform::PhysicsWorld* physics = platform::Services::Current().physics)
+    tuning.gravity = -physics->Gravity().y;
+  const float rollClip = LongestClip(hero->aniDownNormal);
+  if (rollClip > 0 && hero->numSpeedAni > 0) tuning.rollTime = rollClip / hero->numSpeedAni;
+  tuning.frameTime = std::max(hero->GetWorld().GetTime().deltaTime, 0.001f);
+  tuning.standUpIn = TimeLeft(TypeItems::magnet, TypeItems::hoverboard, false);
+
+  // Where the hero is and how it moves.
+  const platform::Vector3 at = heroObject->Position();
+  HeroView view;
+  view.x = at.x;
+  view.y = at.y;
+  view.lane = std::clamp(hero->numberLaneNew, -1, 1);
+  // A swipe the hero keeps for the end of its lane change (the second of two) is part of where
+  // it heads.
+  if (!hero->doneMoveLeftRight && hero->addMoreMove == 1) view.lane = std::max(-1, view.lane - 1);
+  if (!hero->doneMoveLeftRight && hero->addMoreMove == 2) view.lane = std::min(1, view.lane + 1);
+  if (hero->mesStartBack) {
+    view.bouncing = true;
+    view.lane =
+        std::clamp(static_cast<int>(std::lround(hero->GetOldPoint().x / tuning.laneWidth)), -1, 1);
   }
-  if (ahead == nullptr) return;
-  const float seconds = std::max(0.0f, ahead->enter);
-  Answer answer = AnswerTo(ahead->kind, seconds, reaction);
-  if (answer == Answer::jump || answer == Answer::roll) {
-    // A block right behind the barrier: better another lane now than a landing in front of it.
-    const bool blockBehind = std::any_of(threats_.begin(), threats_.end(), [&](const Threat& t) {
-      return t.lane == lane && t.kind == ThreatKind::block && t.enter >= ahead->enter &&
-             t.enter < ahead->exit + kBlockBehind;
-    });
-    if (blockBehind && ChooseLane(lane, threats_, reaction) != lane) answer = Answer::changeLane;
+  const platform::Rigidbody* body = hero->Body();
+  const float vy = body != nullptr ? body->Velocity().y : 0;
+  const bool flying = Modules::useRocket || Modules::useCable || Modules::useJumper;
+  if (hero->mesStartJump) {
+    view.airborne = true;
+    view.jumping = true;
+    view.climbing = at.y < hero->maxHeightJump - 1e-3f;
+    view.climbTop = hero->maxHeightJump;
+    view.climbSpeed = hero->speedJump;
+    view.timeBegin = hero->timeBeginJump;
+    float hang = std::max(0.0f, hero->timeFallNormal - hero->countTimeFallNormal);
+    if (Modules::useJumper) {
+      hang += std::max(0.0f, hero->timeFallJumper - hero->countTimeFallJumper);
+    } else if (Modules::usePower) {
+      hang += std::max(0.0f, hero->timeFallPower - hero->countTimeFallPower);
+    }
+    if (Modules::useRocket || Modules::useCable)
+      hang += TimeLeft(TypeItems::jetpack, TypeItems::hoverbike, true);
+    view.hangLeft = hang;
+    if (flying) {
+      const float climb =
+          view.climbing ? 1.5f * (view.climbTop - at.y) / std::max(view.climbSpeed, 1.0f) : 0;
+      view.immuneFor = climb + hang;
+    }
+  } else if (!hero->doneJumpHero || vy < -0.5f || vy > 0.5f) {
+    view.airborne = true;
+    view.vy = vy;
   }
-  if (trace_) {
-    platform::Log::Debug(
-        "autopilot " + FormatNumber(clock) + ": lane " + std::to_string(lane) + " y " +
-        FormatNumber(at.y) + " ahead kind " + std::to_string(static_cast<int>(ahead->kind)) +
-        " in " + FormatNumber(seconds) + " s, clear " + FormatNumber(ClearAfter(threats_, -1, 0)) +
-        " " + FormatNumber(ClearAfter(threats_, 0, 0)) + " " +
-        FormatNumber(ClearAfter(threats_, 1, 0)));
+  if (rolling)
+    view.rollLeft = std::max(0.0f, tuning.rollTime - static_cast<float>(clock - rollSeen_));
+
+  if (trace_ && std::getenv("TRAMVOLTA_AUTOPILOT_FRAMES") != nullptr) {
+    platform::Log::Debug("autopilot frame " + FormatNumber(clock) + " x " + FormatNumber(at.x) +
+                         " y " + FormatNumber(at.y) + " vy " + FormatNumber(vy) + " air " +
+                         std::to_string(view.airborne) + " climb " + std::to_string(view.climbing) +
+                         " hang " + FormatNumber(view.hangLeft) + " lane " +
+                         std::to_string(view.lane));
   }
-  if (answer == Answer::none && ahead->kind == ThreatKind::block && seconds < kEarlyLead) {
-    // A block coming and a lane beside clearly better now: a player moves over early, before
-    // the lanes beside fill up.
-    const int target = ChooseLane(lane, threats_, reaction);
-    if (target != lane && ClearAfter(threats_, target, 0) > seconds + kClearlyBetter)
-      answer = Answer::changeLane;
+  const float horizon = std::min(kHorizon, kLookAhead / trackSpeed);
+  // The next move after one comes no sooner than the longest reaction after the next look.
+  const int spacing =
+      static_cast<int>(std::ceil((settings_.reactionMax + kSettle) / RunPlanner::kStep)) + 1;
+  const PlanChoice choice = planner_.Plan(view, tuning, solids_, reactionSteps_, horizon, spacing);
+  if (trace_ && choice.move != Move::none && choice.step == reactionSteps_) {
+    platform::Log::Debug("autopilot " + FormatNumber(clock) + ": x " + FormatNumber(at.x) + " y " +
+                         FormatNumber(at.y) + " move " +
+                         std::to_string(static_cast<int>(choice.move)) +
+                         (choice.survives ? " safe" : " reach ") +
+                         (choice.survives ? std::string() : FormatNumber(choice.reach)));
   }
-  switch (answer) {
-    case Answer::none:
-      break;
-    case Answer::jump:
-      if (!airborne) Plan(clock, ScriptAction::swipeUp);
-      break;
-    case Answer::roll:
-      if (!hero->isDown) Plan(clock, ScriptAction::swipeDown);
-      break;
-    case Answer::changeLane: {
-      const int target = ChooseLane(lane, threats_, reaction);
-      if (trace_) {
-        std::string seen;
-        for (const Threat& t : threats_) {
-          seen += " [" + std::to_string(t.lane) + " " + std::to_string(static_cast<int>(t.kind)) +
-                  " " + FormatNumber(t.enter) + ".." + FormatNumber(t.exit) + "]";
-        }
-        platform::Log::Debug("autopilot chooses lane " + std::to_string(target) + ":" + seen);
-      }
-      if (target != lane) {
-        const ScriptAction swipe =
-            target < lane ? ScriptAction::swipeLeft : ScriptAction::swipeRight;
-        Plan(clock, swipe);
+  if (trace_ && std::getenv("TRAMVOLTA_AUTOPILOT_LOOKS") != nullptr) {
+    platform::Log::Debug("autopilot look " + FormatNumber(clock) + ": lane " +
+                         std::to_string(view.lane) + " x " + FormatNumber(view.x) + " move " +
+                         std::to_string(static_cast<int>(choice.move)) + " at " +
+                         std::to_string(choice.step) + "/" + std::to_string(reactionSteps_) +
+                         (choice.survives ? " safe" : " reach ") + FormatNumber(choice.reach));
+  }
+  if (trace_ && choice.move != Move::none && choice.step == reactionSteps_ &&
+      std::getenv("TRAMVOLTA_AUTOPILOT_SOLIDS") != nullptr) {
+    std::string seen;
+    for (const TrackSolid& s : solids_) {
+      if (s.enter > horizon) continue;
+      seen += " [" + FormatNumber(s.left) + ".." + FormatNumber(s.right) + " y " +
+              FormatNumber(s.bottom) + ".." + FormatNumber(s.topNear) + "/" + FormatNumber(s.top) +
+              " t " + FormatNumber(s.enter) + ".." + FormatNumber(s.exit) +
+              (s.walkable ? " w]" : "]");
+    }
+    platform::Log::Debug("autopilot solids:" + seen);
+  }
+  if (choice.move != Move::none && choice.step == reactionSteps_) {
+    switch (choice.move) {
+      case Move::left:
+        PlanMove(clock, ScriptAction::swipeLeft);
+        break;
+      case Move::right:
+        PlanMove(clock, ScriptAction::swipeRight);
+        break;
+      case Move::leftTwice:
         // Two lanes away: the second swipe follows at once, as a thumb flicks twice; the hero
         // keeps it until the first move is done.
-        if (std::abs(target - lane) == 2) PlanNext(swipe);
-      } else if (seconds <= kJumpLead + reaction && !airborne) {
-        // Every lane is shut: a jump at the last moment is the last hope.
-        Plan(clock, ScriptAction::swipeUp);
-      }
-      break;
+        PlanMove(clock, ScriptAction::swipeLeft);
+        PlanNext(ScriptAction::swipeLeft);
+        break;
+      case Move::rightTwice:
+        PlanMove(clock, ScriptAction::swipeRight);
+        PlanNext(ScriptAction::swipeRight);
+        break;
+      case Move::jump:
+        PlanMove(clock, ScriptAction::swipeUp);
+        break;
+      case Move::roll:
+        PlanMove(clock, ScriptAction::swipeDown);
+        break;
+      case Move::none:
+        break;
     }
+    return;
+  }
+  // Every way ahead ends in a crash soon: the hoverboard takes the blow, if there is one.
+  if (!choice.survives && choice.reach < kHoverboardReach && Modules::totalSkis >= 1 &&
+      !Modules::useSkis && !flying && !Modules::useBonus) {
+    if (trace_) platform::Log::Debug("autopilot " + FormatNumber(clock) + ": hoverboard");
+    PlanMove(clock, ScriptAction::doubleTap);
   }
 }
 

@@ -435,7 +435,7 @@ int Play(Options options, const volatile std::sig_atomic_t* interrupted) {
     window->ReportMissedScreenshots(session->world.GetTime().time);
     session->device->SetDisplayApplier({});
     fontsLink = {};
-    window.reset();  // the window closes as the game ends; the state is written after
+    window->Close();  // the window closes as the game ends; the state is written after
   }
 
   session->world.SetSceneBuilder({});

@@ -150,6 +150,12 @@ void GameWindow::ReportMissedScreenshots(double gameTime) const {
   }
 }
 
+void GameWindow::Close() {
+  uiRenderer_.reset();
+  renderer_.reset();  // needs the window's context, so before the window
+  window_.reset();
+}
+
 // ---------------------------------------------------------------- helpers
 
 void GameWindow::SyncScreenSize() {

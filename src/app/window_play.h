@@ -59,6 +59,9 @@ class GameWindow {
   void Draw(platform::World& world);
   // One warning for each screenshot whose time never came.
   void ReportMissedScreenshots(double gameTime) const;
+  // Closes the window and lets go of its renderer. The input model stays until the
+  // GameWindow goes, for whoever still holds it (the game's input unhooks itself from it).
+  void Close();
 
  private:
   GameWindow() = default;

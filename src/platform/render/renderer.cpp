@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -25,10 +26,13 @@ namespace {
 constexpr std::uint64_t kSweepInterval = 120;
 // Blob shadows are pulled towards the camera in depth so that the ground does not hide them.
 constexpr float kShadowDepthOffset = -2.0f;
+// The far limit of a view without fog: nothing is culled by distance.
+constexpr float kNoFogEnd = std::numeric_limits<float>::infinity();
+constexpr int kNoLayer = -1;
 
 struct SurfaceUniforms {
   GLint model, normalMatrix, viewProjection, cameraPosition, cameraForward, bend, colour, lit;
-  GLint ambient, lightDirection, lightColour, texture, fog, fogColour;
+  GLint ambient, lightDirection, lightColour, lightCount, texture, fog, fogColour;
 };
 struct SkyUniforms {
   GLint basis, top, horizon, bottom, cloud, exponent, rotation, useTexture, texture, tint;
@@ -189,6 +193,8 @@ struct Renderer::Scene {
   std::vector<ShadowItem> shadows;
   RenderSettings* settings = nullptr;
   WorldBending* bending = nullptr;
+  // The layer whose lights the surface program holds; none at the start of a view.
+  int lightsLayer = kNoLayer;
 
   // Worked out for each camera; kept to spare the allocations.
   std::vector<Visible> opaque;
@@ -269,20 +275,11 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string* error) {
   }
   auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
   GLuint s = gpu->surface;
-  gpu->su = {at(s, "uModel"),
-             at(s, "uNormalMatrix"),
-             at(s, "uViewProjection"),
-             at(s, "uCameraPosition"),
-             at(s, "uCameraForward"),
-             at(s, "uBend"),
-             at(s, "uColour"),
-             at(s, "uLit"),
-             at(s, "uAmbient"),
-             at(s, "uLightDirection"),
-             at(s, "uLightColour"),
-             at(s, "uTexture"),
-             at(s, "uFog"),
-             at(s, "uFogColour")};
+  gpu->su = {at(s, "uModel"),          at(s, "uNormalMatrix"),  at(s, "uViewProjection"),
+             at(s, "uCameraPosition"), at(s, "uCameraForward"), at(s, "uBend"),
+             at(s, "uColour"),         at(s, "uLit"),           at(s, "uAmbient"),
+             at(s, "uLightDirection"), at(s, "uLightColour"),   at(s, "uLightCount"),
+             at(s, "uTexture"),        at(s, "uFog"),           at(s, "uFogColour")};
   GLuint k = gpu->sky;
   gpu->ku = {at(k, "uSkyBasis"),     at(k, "uTopColour"),   at(k, "uHorizonColour"),
              at(k, "uBottomColour"), at(k, "uCloudColour"), at(k, "uExponent"),
@@ -331,6 +328,8 @@ struct Renderer::View {
   Frustum frustum;
   const WorldBending* bending;
   const RenderSettings* settings;
+  const Material* sky = nullptr;  // drawn behind the opaque meshes when there is one
+  float aspect = 1;
 };
 
 void Renderer::Draw(World& world) {
@@ -440,9 +439,8 @@ void Renderer::DrawCamera(Camera& camera, int screenWidth, int screenHeight) {
                   : s.settings != nullptr                     ? s.settings
                                                               : &s.defaultSettings;
 
-  if (camera.clear == CameraClear::sky && camera.sky) {
-    DrawSky(*camera.sky, view, aspect);
-  }
+  if (camera.clear == CameraClear::sky && camera.sky) view.sky = camera.sky.get();
+  view.aspect = aspect;
   DrawSurfaces(view);
   glDisable(GL_SCISSOR_TEST);
 }
@@ -476,14 +474,16 @@ void Renderer::DrawSky(const Material& sky, const View& view, float aspect) {
   glBindTexture(GL_TEXTURE_2D, g.textures.Get(panorama.get(), 0, &panorama, g.frame));
   glUniform1i(g.ku.texture, 0);
   glUniform1f(g.ku.useTexture, panorama ? 1.0f : 0.0f);
-  glDisable(GL_DEPTH_TEST);
+  // Drawn at the far depth after the opaque meshes, so that the depth test leaves its
+  // costly shading to the pixels that show sky.
+  g.SetBlend(BlendMode::opaque);
   glDepthMask(GL_FALSE);
   g.SetCull(false);
   glBindVertexArray(g.emptyVertexArray);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
   g.ForgetState();
+  glUseProgram(g.surface);
   ++stats_.drawCalls;
 }
 
@@ -491,6 +491,7 @@ void Renderer::DrawSky(const Material& sky, const View& view, float aspect) {
 
 void Renderer::SetViewUniforms(const View& view) {
   Gpu& g = *gpu_;
+  scene_->lightsLayer = kNoLayer;
   glUseProgram(g.surface);
   glUniformMatrix4fv(g.su.viewProjection, 1, GL_FALSE, view.viewProjection.m.data());
   glUniform3f(g.su.cameraPosition, view.position.x, view.position.y, view.position.z);
@@ -518,7 +519,9 @@ void Renderer::SetViewUniforms(const View& view) {
 
 void Renderer::SetLightsFor(int layer) {
   Gpu& g = *gpu_;
-  const Scene& s = *scene_;
+  Scene& s = *scene_;
+  if (layer == s.lightsLayer) return;  // the same lights as the draw before
+  s.lightsLayer = layer;
   float directions[DirectionalLight::kMaximumLights * 3] = {};
   float colours[DirectionalLight::kMaximumLights * 3] = {};
   int used = 0;
@@ -538,6 +541,7 @@ void Renderer::SetLightsFor(int layer) {
   }
   glUniform3fv(g.su.lightDirection, DirectionalLight::kMaximumLights, directions);
   glUniform3fv(g.su.lightColour, DirectionalLight::kMaximumLights, colours);
+  glUniform1i(g.su.lightCount, used);
 }
 
 void Renderer::DrawMeshes(const View& view, bool transparent) {
@@ -573,6 +577,11 @@ void Renderer::DrawSurfaces(const View& view) {
   Gpu& g = *gpu_;
   Scene& s = *scene_;
   const LayerMask mask = view.camera->cullingMask;
+  // A mesh wholly beyond the fog's end is drawn in the fog colour alone; in front of a sky,
+  // whose horizon the scenes give the fog's colour, it is left out: the fog end is then the
+  // far plane. Before a plain clear colour it still shows as a fogged shape.
+  const float fogEnd =
+      view.settings->fog && view.sky != nullptr ? view.settings->fogEnd : kNoFogEnd;
   s.opaque.clear();
   s.transparent.clear();
   for (std::uint32_t i = 0; i < s.meshes.size(); ++i) {
@@ -595,13 +604,13 @@ void Renderer::DrawSurfaces(const View& view) {
       centre = centre + Vector3{at.x, at.y, 0};
       radius += grow;
     }
-    if (!SphereVisible(view.frustum, centre, radius)) {
+    float distance = Dot(centre - view.position, view.forward);
+    if (!SphereVisible(view.frustum, centre, radius) || distance - radius > fogEnd) {
       ++stats_.meshesCulled;
       continue;
     }
     const Material& material =
         item.renderer->material ? *item.renderer->material : s.defaultMaterial;
-    float distance = Dot(centre - view.position, view.forward);
     (material.blend == BlendMode::opaque ? s.opaque : s.transparent)
         .push_back({i, distance, &mesh});
   }
@@ -621,6 +630,10 @@ void Renderer::DrawSurfaces(const View& view) {
 
   SetViewUniforms(view);
   DrawMeshes(view, false);
+  // The driver may start on what it has while the rest of the frame is prepared; a
+  // software renderer then rasterises the opaque meshes beside the game's own thread.
+  glFlush();
+  if (view.sky != nullptr) DrawSky(*view.sky, view, view.aspect);
   DrawShadows(view);
   DrawMeshes(view, true);
   DrawParticles(view);

@@ -1,8 +1,9 @@
 // Draws the world and then the 2D list, once a frame:
 //
 //   for each active camera, lowest depth first, into the window or its render target:
-//     clear (sky, colour, depth only or nothing) → opaque meshes, near to far → blob
-//     shadows → transparent meshes, far to near → particles
+//     clear (colour, depth only or nothing) → opaque meshes, near to far, those wholly
+//     beyond the fog's end left out → the sky where no mesh was drawn → blob shadows →
+//     transparent meshes, far to near → particles
 //   then the 2D list in call order over the window.
 //
 // Each camera draws the active mesh renderers, shadows and particle systems whose layer is

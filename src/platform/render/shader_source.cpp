@@ -29,6 +29,7 @@ uniform float uLit;
 uniform vec3 uAmbient;
 uniform vec3 uLightDirection[4];
 uniform vec3 uLightColour[4];
+uniform int uLightCount;  // the lights in use come first; a scene mostly has one sun
 
 out vec4 vColour;
 out vec2 vUv;
@@ -46,7 +47,7 @@ void main() {
   // A zero normal in a mesh must not turn the whole colour into NaN.
   normal *= inversesqrt(max(dot(normal, normal), 1e-12));
   vec3 light = uAmbient;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < uLightCount; ++i) {
     light += uLightColour[i] * max(dot(normal, -uLightDirection[i]), 0.0);
   }
   vColour = aColour * uColour * vec4(mix(vec3(1.0), light, uLit), 1.0);

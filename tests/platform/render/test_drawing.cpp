@@ -261,6 +261,38 @@ TEST_F(DrawingTest, TheSkyShadesFromTheHorizonAndTurns) {
   EXPECT_NE(before, after);
 }
 
+TEST_F(DrawingTest, BeforeASkyTheFogEndIsTheFarPlane) {
+  Camera& camera = AddCamera({0, 0, -10});
+  camera.clear = CameraClear::sky;
+  camera.sky = std::make_shared<Material>(Shader::sky);
+  camera.sky->SetColour("_TopColor", kBlue);
+  camera.sky->SetColour("_HorizonColor", kGreen);
+  camera.sky->SetColour("_BottomColor", kGreen);
+  camera.sky->SetColour("_CloudColor", {1, 0, 0, 0});
+  RenderSettings& settings = world.CreateObject("settings").AddBehaviour<RenderSettings>();
+  settings.fogColour = kGreen;
+  settings.SetFog(20, 60);
+  settings.fog = true;
+  // Straight ahead: a box at 40 (half in fog), one whose back reaches past the fog's end and
+  // one wholly beyond it, off to the side.
+  AddBox({-1.5f, 0, 30}, {1, 1, 0.01f}, kRed);
+  AddBox({3, 0, 48}, {1, 1, 6}, kRed);
+  AddBox({14, 0, 90}, {10, 10, 0.01f}, kRed);
+
+  const Picture frame = DrawFrame();
+  EXPECT_EQ(GetRenderer().Stats().meshesDrawn, 2);
+  EXPECT_EQ(GetRenderer().Stats().meshesCulled, 1);
+  // The sky shows where no mesh was drawn, and not through the meshes drawn before it.
+  Rgba middle = PixelAt(frame, 240 - 24, 400);
+  EXPECT_TRUE(Shows(middle, {0.5f, 0.5f, 0, 1}, 20)) << "the box halfway into the fog: " << middle;
+  EXPECT_TRUE(Shows(PixelAt(frame, 337, 400), kGreen)) << PixelAt(frame, 337, 400);
+
+  // Before a plain clear colour the same box still shows as a fogged shape.
+  camera.clear = CameraClear::colour;
+  DrawFrame();
+  EXPECT_EQ(GetRenderer().Stats().meshesDrawn, 3);
+}
+
 TEST_F(DrawingTest, ABlobShadowDarkensTheGroundBelowAndFadesWithHeight) {
   AddCamera({0, 6, -10}, {30, 0, 0});
   SceneObject& ground = world.CreateObject("ground");
