@@ -2,11 +2,17 @@
 // --autoplay` plays it (the shipped scenes, every service but drawing), timed frame by frame
 // once the autopilot is in a run, with the allocations each frame makes counted.
 //
-//   bench_frame_logic [SECONDS] [SEED]
+//   bench_frame_logic [SECONDS] [SEED] [--sites]
 //
 // SECONDS of the loop's clock (default 300) at 1/60 s a frame. Prints the median, the 99.9th
 // percentile and the worst frame time of the frames in play, and the allocations per frame in
 // play (median, mean, worst) after the first ten seconds of the run, when the pools are full.
+// The autopilot's own thinking (it stands in for the player) is timed and counted apart: the
+// figures are the game's, and a second line gives the frame times with the autopilot in.
+// With --sites it also prints where those steady allocations come from: their call stacks,
+// grouped and counted, symbolised by addr2line (the timings are then not meaningful).
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -14,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -32,11 +39,86 @@
 
 namespace {
 std::atomic<std::uint64_t> allocations{0};
+
+// The call stacks of recorded allocations, kept in a fixed table so that recording one does
+// not allocate.
+constexpr int kStackDepth = 14;
+constexpr std::size_t kSites = 4096;
+struct Site {
+  void* frames[kStackDepth];
+  int depth = 0;
+  std::uint64_t count = 0;
+};
+Site sites[kSites];
+bool recording = false;
+thread_local bool inRecord = false;
+
+[[gnu::noinline]] void RecordSite() {
+  if (inRecord) return;
+  inRecord = true;
+  void* frames[kStackDepth + 2];
+  const int depth = backtrace(frames, kStackDepth + 2) - 2;  // without this and operator new
+  std::size_t hash = 1469598103934665603ull;
+  for (int i = 0; i < depth; ++i)
+    hash = (hash ^ reinterpret_cast<std::uintptr_t>(frames[i + 2])) * 1099511628211ull;
+  for (std::size_t probe = 0; probe < kSites; ++probe) {
+    Site& site = sites[(hash + probe) % kSites];
+    if (site.count == 0) {
+      site.depth = depth;
+      std::copy(frames + 2, frames + 2 + depth, site.frames);
+    } else if (site.depth != depth || !std::equal(frames + 2, frames + 2 + depth, site.frames)) {
+      continue;
+    }
+    ++site.count;
+    break;
+  }
+  inRecord = false;
+}
+
+// One line a frame: function and file:line of the address, through addr2line.
+std::string Symbolise(void* address) {
+  Dl_info info{};
+  if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return "?";
+  // Return addresses point after the call; one byte back lands inside it.
+  const auto offset = reinterpret_cast<std::uintptr_t>(address) -
+                      reinterpret_cast<std::uintptr_t>(info.dli_fbase) - 1;
+  char command[1024];
+  std::snprintf(command, sizeof command, "addr2line -C -f -i -e '%s' 0x%zx 2>/dev/null",
+                info.dli_fname, static_cast<std::size_t>(offset));
+  std::string text;
+  if (FILE* pipe = popen(command, "r")) {
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+      std::string part(line);
+      if (!part.empty() && part.back() == '\n') part.pop_back();
+      if (!text.empty()) text += "  ";
+      text += part;
+    }
+    pclose(pipe);
+  }
+  return text.empty() ? "?" : text;
+}
+
+void PrintSites(std::size_t frames) {
+  std::vector<const Site*> used;
+  for (const Site& site : sites)
+    if (site.count > 0) used.push_back(&site);
+  std::sort(used.begin(), used.end(),
+            [](const Site* a, const Site* b) { return a->count > b->count; });
+  for (const Site* site : used) {
+    std::printf("\n%llu allocations (%.3f a frame):\n",
+                static_cast<unsigned long long>(site->count),
+                static_cast<double>(site->count) / static_cast<double>(frames));
+    for (int i = 0; i < site->depth; ++i)
+      std::printf("    %s\n", Symbolise(site->frames[i]).c_str());
+  }
+}
 }  // namespace
 
 // Every allocation of the process passes here, so that a frame's can be counted.
 void* operator new(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
+  if (recording) RecordSite();
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
@@ -73,6 +155,12 @@ T At(std::vector<T> values, double share) {
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 300;
   const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
+  const bool recordSites = argc > 3 && std::string(argv[3]) == "--sites";
+  if (recordSites) {
+    // The unwinder loads itself on its first use; let it do so before anything is recorded.
+    void* warm[4];
+    backtrace(warm, 4);
+  }
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);  // as the game sets it
 
   char folder[] = "/tmp/tramvolta-bench-XXXXXX";
@@ -103,11 +191,28 @@ int main(int argc, char** argv) {
     platform::InputMapper mapper(*session->ui);
     app::GameInput input(session->world, *session->ui, mapper, nullptr, false);
     app::Autopilot autopilot(app::Autopilot::Settings{.seed = seed});
-    input.SetAutopilot(&autopilot);
-    platform::ServiceLink turn = session->world.AddTurn(platform::Phase::input, "player input",
-                                                        [&input] { input.Frame({}); });
+    // The autopilot stands in for the player: its thinking is timed apart and left out of the
+    // game's logic. It runs where the game input would run it, right after the window's
+    // events (of which a headless game has none).
+    double autopilotMicros = 0;
+    std::uint64_t autopilotAllocations = 0;
+    const std::function<void()> steer = [&] {
+      const bool wasRecording = recording;
+      recording = false;
+      const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+      const auto start = std::chrono::steady_clock::now();
+      autopilot.Update(session->world.GetTime().unscaledTime, input);
+      autopilotMicros +=
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+              .count();
+      autopilotAllocations += allocations.load(std::memory_order_relaxed) - before;
+      recording = wasRecording;
+    };
+    platform::ServiceLink turn =
+        session->world.AddTurn(platform::Phase::input, "player input", [&] { input.Frame(steer); });
 
-    std::vector<double> times;          // microseconds of each frame in play
+    std::vector<double> times;          // microseconds of each frame in play, the game's own
+    std::vector<double> withAutopilot;  // the same with the autopilot's share
     std::vector<std::uint64_t> counts;  // allocations of each frame in play, past the warm-up
     double runStart = -1;
     const float frame = 1.0f / 60.0f;
@@ -115,18 +220,27 @@ int main(int argc, char** argv) {
       // The tutorial flag is read from the store as the loading scene opens; a returning
       // player has it cleared.
       if (Modules::gameGuide == "YES") Modules::gameGuide = "NO";
+      // Only frames that will count as steady are recorded: the run has gone ten seconds.
+      recording = recordSites && Modules::statusGame == StatusGame::play && runStart >= 0 &&
+                  session->world.GetTime().unscaledTime - runStart > 10;
+      autopilotMicros = 0;
+      autopilotAllocations = 0;
       const std::uint64_t before = allocations.load(std::memory_order_relaxed);
       const auto start = std::chrono::steady_clock::now();
       session->world.Frame(frame);
       const auto end = std::chrono::steady_clock::now();
-      const std::uint64_t made = allocations.load(std::memory_order_relaxed) - before;
+      const std::uint64_t made =
+          allocations.load(std::memory_order_relaxed) - before - autopilotAllocations;
+      recording = false;
       if (Modules::statusGame != StatusGame::play) {
         runStart = -1;
         continue;
       }
       const double clock = session->world.GetTime().unscaledTime;
       if (runStart < 0) runStart = clock;
-      times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+      const double micros = std::chrono::duration<double, std::micro>(end - start).count();
+      times.push_back(micros - autopilotMicros);
+      withAutopilot.push_back(micros);
       if (clock - runStart > 10) counts.push_back(made);
     }
     double mean = 0;
@@ -137,9 +251,12 @@ int main(int argc, char** argv) {
                 autopilot.Figures().runs, autopilot.Figures().survival.size());
     std::printf("logic per frame: median %.1f us, 99.9th percentile %.1f us, worst %.1f us\n",
                 At(times, 0.5), At(times, 0.999), At(times, 1.0));
+    std::printf("with the autopilot: median %.1f us, 99.9th percentile %.1f us, worst %.1f us\n",
+                At(withAutopilot, 0.5), At(withAutopilot, 0.999), At(withAutopilot, 1.0));
     std::printf("allocations per frame in play (steady): median %llu, mean %.2f, worst %llu\n",
                 static_cast<unsigned long long>(At(counts, 0.5)), mean,
                 static_cast<unsigned long long>(At(counts, 1.0)));
+    if (recordSites) PrintSites(counts.size());
     session->world.SetSceneBuilder({});
   }
   session.reset();

@@ -581,13 +581,10 @@ void HeroController::SetFallJumpHero() {
 bool HeroController::FlightTimerRunning() const {
   SceneObject* container = Modules::containMesItems.Get();
   if (container == nullptr) return false;
-  for (PanelShowUseItem* panel : container->GetBehavioursInChildren<PanelShowUseItem>()) {
-    if (panel->Object().IsDestroyPending()) continue;
-    if (panel->codeItemNow == TypeItems::jetpack || panel->codeItemNow == TypeItems::hoverbike) {
-      return true;
-    }
-  }
-  return false;
+  return container->AnyBehaviourInChildren<PanelShowUseItem>([](const PanelShowUseItem& panel) {
+    return !panel.Object().IsDestroyPending() &&
+           (panel.codeItemNow == TypeItems::jetpack || panel.codeItemNow == TypeItems::hoverbike);
+  });
 }
 
 bool HeroController::HoldOnBonusLift() {

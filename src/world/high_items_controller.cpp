@@ -180,7 +180,8 @@ void HighItemsController::PlayEffectCoin(SceneObject& parent) {
   for (const ObjectHandle& handle : listParCoins) {
     SceneObject* effect = handle.Get();
     if (effect == nullptr) continue;
-    const auto systems = effect->GetBehavioursInChildren<platform::ParticleSystem>(true);
+    std::vector<platform::ParticleSystem*>& systems = sparkleSystems_;
+    effect->GetBehavioursInChildren(systems, true);
     // A sparkle whose coin went out of sight mid-play never finishes: it is free again.
     bool busy = false;
     for (const platform::ParticleSystem* s : systems)

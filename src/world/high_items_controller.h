@@ -10,6 +10,10 @@
 #include "platform/core/math.h"
 #include "platform/core/scene_object.h"
 
+namespace tramvolta::platform {
+class ParticleSystem;
+}  // namespace tramvolta::platform
+
 namespace tramvolta {
 
 class HighItemsController final : public platform::BehaviourOf<HighItemsController> {
@@ -51,6 +55,8 @@ class HighItemsController final : public platform::BehaviourOf<HighItemsControll
   void Launch(platform::SceneObject& object, float x);
   void PlayEatEffect(const std::vector<platform::ObjectHandle>& pool,
                      const platform::Vector3& point, bool isCoins);
+
+  std::vector<platform::ParticleSystem*> sparkleSystems_;  // scratch of PlayEffectCoin
 };
 
 // The controller on the registry's poolOthers; null when there is none.

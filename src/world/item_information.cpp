@@ -1,6 +1,7 @@
 // Deciding, starting, spinning, revealing and letting go of the track's coins and items.
 #include "world/item_information.h"
 
+#include "platform/core/child_snapshot.h"
 #include "platform/core/random.h"
 #include "platform/core/services.h"
 #include "platform/core/time.h"
@@ -44,7 +45,7 @@ void StartAlternative(SceneObject& other) {
     return;
   }
   // A group of items: copy the list first, a start may change the hierarchy.
-  const std::vector<ObjectHandle> children = other.Children();
+  const platform::ChildSnapshot children(other);
   for (const ObjectHandle& handle : children) {
     SceneObject* child = handle.Get();
     if (child == nullptr) continue;
@@ -77,6 +78,13 @@ bool StatusAllowsStart(float nearZ) {
 
 bool TrackElementMayStart(float nearZ) {
   return Modules::gameGuide != "YES" && StatusAllowsStart(nearZ);
+}
+
+void ItemInformation::OnCreated() {
+  // A revealed coin carries a sparkle for a moment; the room for it is made as the pools are
+  // built, not in the middle of a run.
+  if (typeItem == TypeItems::coin || heightItem)
+    Object().ReserveChildren(Object().Children().size() + 1);
 }
 
 void ItemInformation::Hide() {

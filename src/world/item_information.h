@@ -42,6 +42,7 @@ class ItemInformation final : public platform::BehaviourOf<ItemInformation> {
   static void DeclareFields(platform::FieldsOf<ItemInformation>& f);
   static void DeclareRoutines(platform::RoutinesOf<ItemInformation>& r);
 
+  void OnCreated() override;
   void OnFixedStep() override;
 
   // Decides whether the item stays, and starts it.

@@ -1,6 +1,7 @@
 #include "platform/animation/clip_playback.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -104,8 +105,13 @@ void PoseBinding::Apply(SceneObject& object, const AnimationClip& clip, float ti
     bones_.assign(clip.bones.size(), ObjectHandle{});
   }
   // Switching an object on or off runs hooks, which may change this very player; the
-  // flags are set last, when nothing of the binding is needed any more.
-  std::vector<std::pair<ObjectHandle, bool>> switches;
+  // flags are set last, when nothing of the binding is needed any more. A clip switches a
+  // few bones at most: they are noted on the stack, every frame, and only an unusual clip
+  // spills into a list.
+  constexpr std::size_t kFewSwitches = 16;
+  std::array<std::pair<ObjectHandle, bool>, kFewSwitches> few;
+  std::size_t fewCount = 0;
+  std::vector<std::pair<ObjectHandle, bool>> more;
   for (std::size_t i = 0; i < clip.bones.size(); ++i) {
     const BoneCurves& curves = clip.bones[i];
     SceneObject* bone = bones_[i].Get();
@@ -118,11 +124,20 @@ void PoseBinding::Apply(SceneObject& object, const AnimationClip& clip, float ti
     if (!curves.rotation.empty()) bone->SetLocalRotation(SampleCurve(curves.rotation, time));
     if (!curves.euler.empty()) bone->SetLocalEulerAngles(SampleCurve(curves.euler, time));
     if (!curves.scale.empty()) bone->SetLocalScale(SampleCurve(curves.scale, time));
-    if (!curves.active.empty()) switches.emplace_back(bones_[i], SampleCurve(curves.active, time));
+    if (!curves.active.empty()) {
+      std::pair<ObjectHandle, bool> change{bones_[i], SampleCurve(curves.active, time)};
+      if (fewCount < kFewSwitches) {
+        few[fewCount++] = change;
+      } else {
+        more.push_back(change);
+      }
+    }
   }
-  for (const auto& [handle, active] : switches) {
-    if (SceneObject* bone = handle.Get()) bone->SetActive(active);
-  }
+  auto apply = [](const std::pair<ObjectHandle, bool>& change) {
+    if (SceneObject* bone = change.first.Get()) bone->SetActive(change.second);
+  };
+  std::for_each(few.begin(), few.begin() + static_cast<std::ptrdiff_t>(fewCount), apply);
+  std::for_each(more.begin(), more.end(), apply);
 }
 
 }  // namespace tramvolta::platform

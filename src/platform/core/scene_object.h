@@ -56,6 +56,8 @@ class SceneObject {
   // Hierarchy.
   SceneObject* Parent() const { return parent_.Get(); }
   const std::vector<ObjectHandle>& Children() const { return children_; }
+  // Room for this many children, for an object that takes passing children during play.
+  void ReserveChildren(std::size_t count) { children_.reserve(count); }
   std::size_t ChildCount() const { return children_.size(); }
   SceneObject* Child(std::size_t index) const;
   // Null parent makes it a root. With keepWorld the object stays where it is in the world;
@@ -141,6 +143,27 @@ class SceneObject {
     std::vector<T*> found;
     CollectBehaviours(found, includeInactive);
     return found;
+  }
+  // Whether `test` holds for one of them, in the same order, stopping at the first; nothing
+  // is gathered.
+  template <class T, class Test>
+  bool AnyBehaviourInChildren(const Test& test, bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return false;
+    for (const auto& b : behaviours_) {
+      if (auto* t = dynamic_cast<T*>(b.get()); t != nullptr && test(*t)) return true;
+    }
+    for (const auto& child : children_) {
+      if (SceneObject* c = child.Get();
+          c != nullptr && c->AnyBehaviourInChildren<T>(test, includeInactive))
+        return true;
+    }
+    return false;
+  }
+  // The same into `found` (emptied first), for a caller that keeps the list's memory.
+  template <class T>
+  void GetBehavioursInChildren(std::vector<T*>& found, bool includeInactive = false) const {
+    found.clear();
+    CollectBehaviours(found, includeInactive);
   }
 
   // Calls the named routine on every behaviour of this object that exposes it; true

@@ -72,7 +72,8 @@ void ServiceLink::AddTurn(Phase phase, std::string name, std::function<void()> t
   World* world = GetWorld();
   if (world == nullptr || !turn) return;
   std::uint64_t id = world->nextTurnId_++;
-  world->turns_[static_cast<std::size_t>(phase)].push_back({id, std::move(name), std::move(turn)});
+  world->turns_[static_cast<std::size_t>(phase)].push_back(
+      {id, std::move(name), std::make_shared<const std::function<void()>>(std::move(turn))});
   turns_.push_back(id);
 }
 
@@ -130,9 +131,9 @@ void World::RunTurns(Phase phase) {
   for (std::size_t i = 0; i < count; ++i) {
     if (!list[i].run) continue;
     if (turnObserver_) turnObserver_(phase, list[i].name);
-    // A copy: the turn may remove itself (or others) while it runs.
-    std::function<void()> run = list[i].run;
-    run();
+    // Held: the turn may remove itself (or others) while it runs.
+    const std::shared_ptr<const std::function<void()>> run = list[i].run;
+    (*run)();
   }
   --turnsRunning_;
   if (turnsRunning_ == 0) std::erase_if(list, [](const Turn& t) { return !t.run; });
@@ -286,11 +287,15 @@ void World::RefreshActive(SceneObject& object) {
   // By index: a hook may attach further behaviours to this object.
   for (std::size_t i = 0; i < object.behaviours_.size(); ++i)
     Announce(*object.behaviours_[i]);
-  // Hooks may re-parent children, so walk a snapshot of them.
-  std::vector<ObjectHandle> children = object.children_;
-  for (const ObjectHandle& child : children) {
-    if (SceneObject* c = child.Get()) RefreshActive(*c);
+  // Hooks may re-parent children, so walk a snapshot of them. Deeper levels stack theirs
+  // above this one's and take them off again; the list may move, so it is read by index.
+  const std::size_t from = activeWalk_.size();
+  activeWalk_.insert(activeWalk_.end(), object.children_.begin(), object.children_.end());
+  const std::size_t to = activeWalk_.size();
+  for (std::size_t i = from; i < to; ++i) {
+    if (SceneObject* c = activeWalk_[i].Get()) RefreshActive(*c);
   }
+  activeWalk_.resize(from);
 }
 
 void World::Announce(Behaviour& b) {

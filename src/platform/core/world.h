@@ -233,7 +233,9 @@ class World {
   struct Turn {
     std::uint64_t id;
     std::string name;
-    std::function<void()> run;  // empty once removed; compacted when no turn runs
+    // Empty once removed; compacted when no turn runs. Shared, so that a running turn holds
+    // itself alive without a copy of its function each frame when it removes itself.
+    std::shared_ptr<const std::function<void()>> run;
   };
   friend class ServiceLink;
   // Links hold it weakly, to know whether the world is still there.
@@ -264,6 +266,9 @@ class World {
   int routinesRunning_ = 0;  // how many routines are running now (they can nest)
 
   std::vector<SceneObject*> destroyQueue_;
+  // The children RefreshActive walks, one run per level of its recursion: a stack that keeps
+  // its memory, since pooled objects are switched on and off every frame.
+  std::vector<ObjectHandle> activeWalk_;
   // Set while Instantiate copies behaviours: original handle → copy (see ObjectHandle).
   const std::unordered_map<std::uint64_t, ObjectHandle>* remap_ = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "platform/core/log.h"
 #include "platform/ui/canvas.h"
@@ -304,40 +305,45 @@ void InputMapper::CloseController(std::int32_t instance) {
 void InputMapper::Play(Gesture gesture) {
   // Seen before the queue's limit, so that a replay drops the same gestures.
   Observe({.kind = MappedInput::Kind::gesture, .gesture = gesture});
-  if (queue_.size() >= kMaxQueuedGestures) return;
-  queue_.push_back(gesture);
+  if (queueCount_ >= kMaxQueuedGestures) return;
+  queue_[(queueHead_ + queueCount_) % kMaxQueuedGestures] = gesture;
+  ++queueCount_;
 }
 
 void InputMapper::Update() {
-  if (nextStep_ >= steps_.size()) {
-    if (queue_.empty()) return;
+  if (nextStep_ >= stepCount_) {
+    if (queueCount_ == 0) return;
     // The middle of the screen as it is when the gesture begins; a resize during it does not
     // move the touch.
     const Vector2& screen = ui_.ScreenSize();
     gestureCentre_ = {screen.x / 2, screen.y / 2};
-    steps_ = StepsOf(queue_.front());
-    queue_.pop_front();
+    LoadSteps(queue_[queueHead_]);
+    queueHead_ = (queueHead_ + 1) % kMaxQueuedGestures;
+    --queueCount_;
     nextStep_ = 0;
   }
-  for (const PointerAction& action : steps_[nextStep_]) {
-    const Vector2 at{gestureCentre_.x + action.offset.x, gestureCentre_.y + action.offset.y};
-    switch (action.kind) {
-      case PointerAction::Kind::press:
-        ui_.PressPointer(kSyntheticPointer, at);
-        break;
-      case PointerAction::Kind::move:
-        ui_.MovePointer(kSyntheticPointer, at);
-        break;
-      case PointerAction::Kind::release:
-        ui_.ReleasePointer(kSyntheticPointer, at);
-        break;
-    }
+  const PointerAction& action = steps_[nextStep_];
+  const Vector2 at{gestureCentre_.x + action.offset.x, gestureCentre_.y + action.offset.y};
+  switch (action.kind) {
+    case PointerAction::Kind::press:
+      ui_.PressPointer(kSyntheticPointer, at);
+      break;
+    case PointerAction::Kind::move:
+      ui_.MovePointer(kSyntheticPointer, at);
+      break;
+    case PointerAction::Kind::release:
+      ui_.ReleasePointer(kSyntheticPointer, at);
+      break;
   }
   ++nextStep_;
 }
 
-std::vector<InputMapper::Step> InputMapper::StepsOf(Gesture gesture) {
+void InputMapper::LoadSteps(Gesture gesture) {
   using Kind = PointerAction::Kind;
+  auto load = [this](std::initializer_list<PointerAction> actions) {
+    std::copy(actions.begin(), actions.end(), steps_.begin());
+    stepCount_ = actions.size();
+  };
   const Vector2& screen = ui_.ScreenSize();
   Vector2 direction;
   switch (gesture) {
@@ -355,10 +361,9 @@ std::vector<InputMapper::Step> InputMapper::StepsOf(Gesture gesture) {
       break;
     case Gesture::tap:
       // Held for a frame, as a finger is, so that code that looks once a frame sees it.
-      return {{{Kind::press, {}}}, {{Kind::release, {}}}};
+      return load({{Kind::press, {}}, {Kind::release, {}}});
     case Gesture::doubleTap:
-      return {
-          {{Kind::press, {}}}, {{Kind::release, {}}}, {{Kind::press, {}}}, {{Kind::release, {}}}};
+      return load({{Kind::press, {}}, {Kind::release, {}}, {Kind::press, {}}, {Kind::release, {}}});
   }
   // The lengths scale with the screen along their axis, as the thresholds do.
   const Vector2 scale{screen.x / kReferenceResolution.x, screen.y / kReferenceResolution.y};
@@ -368,8 +373,7 @@ std::vector<InputMapper::Step> InputMapper::StepsOf(Gesture gesture) {
                     direction.y * kSwipeReferenceDistance * scale.y};
   const Vector2 half{start.x + way.x / 2, start.y + way.y / 2};
   const Vector2 end{start.x + way.x, start.y + way.y};
-  return {
-      {{Kind::press, start}}, {{Kind::move, half}}, {{Kind::move, end}}, {{Kind::release, end}}};
+  load({{Kind::press, start}, {Kind::move, half}, {Kind::move, end}, {Kind::release, end}});
 }
 
 // ---------------------------------------------------------------- coordinates

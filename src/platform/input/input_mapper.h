@@ -17,9 +17,9 @@
 // Screen positions are the user interface's: pixels from the bottom-left corner, y up.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -90,7 +90,7 @@ class InputMapper {
   // Queues a synthetic gesture, as its key would.
   void Play(Gesture gesture);
   // A synthetic gesture is playing or waiting.
-  bool Busy() const { return nextStep_ < steps_.size() || !queue_.empty(); }
+  bool Busy() const { return nextStep_ < stepCount_ || queueCount_ > 0; }
   // Told of every input as it passes (see MappedInput); none by default.
   void SetObserver(std::function<void(const MappedInput&)> observer) {
     observer_ = std::move(observer);
@@ -101,7 +101,8 @@ class InputMapper {
     enum class Kind { press, move, release } kind;
     Vector2 offset;  // from the middle of the screen, in screen pixels
   };
-  using Step = std::vector<PointerAction>;
+  // A gesture is at most this many frames, one pointer action a frame.
+  static constexpr std::size_t kMaxGestureSteps = 4;
   struct StickState {
     float x = 0;
     float y = 0;
@@ -121,15 +122,20 @@ class InputMapper {
 
   Vector2 MouseToScreen(int x, int y) const;
   Vector2 FingerToScreen(float x, float y) const;
-  std::vector<Step> StepsOf(Gesture gesture);
+  // Writes the gesture's frames over steps_.
+  void LoadSteps(Gesture gesture);
 
   UserInterface& ui_;
   Vector2 windowSize_;                   // zero until set: the drawing surface's size
   std::map<std::int64_t, int> fingers_;  // SDL finger id → pointer id
   bool mouseHeld_ = false;
 
-  std::deque<Gesture> queue_;
-  std::vector<Step> steps_;
+  // Fixed rings, not lists: a gesture a second would otherwise allocate as it is played.
+  std::array<Gesture, kMaxQueuedGestures> queue_{};
+  std::size_t queueHead_ = 0;
+  std::size_t queueCount_ = 0;
+  std::array<PointerAction, kMaxGestureSteps> steps_{};
+  std::size_t stepCount_ = 0;
   std::size_t nextStep_ = 0;
   Vector2 gestureCentre_;
   bool swipeFromAbove_ = true;

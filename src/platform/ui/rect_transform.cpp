@@ -1,8 +1,5 @@
 #include "platform/ui/rect_transform.h"
 
-#include <numeric>
-#include <vector>
-
 #include "platform/ui/behaviour_lookup.h"
 #include "platform/ui/canvas.h"
 
@@ -118,14 +115,11 @@ Placement ChildPlacement(const Placement& parent, const SceneObject& child) {
   return placement;
 }
 
+// Down from the root, one level a call: asked every physics step for HUD panels, so it keeps
+// no list of the chain.
 Placement PlacementOf(const SceneObject& object) {
-  std::vector<const SceneObject*> chain;
-  for (const SceneObject* o = &object; o != nullptr; o = o->Parent())
-    chain.push_back(o);
-  return std::accumulate(chain.rbegin() + 1, chain.rend(), RootPlacement(*chain.back()),
-                         [](const Placement& parent, const SceneObject* child) {
-                           return ChildPlacement(parent, *child);
-                         });
+  const SceneObject* parent = object.Parent();
+  return parent == nullptr ? RootPlacement(object) : ChildPlacement(PlacementOf(*parent), object);
 }
 
 }  // namespace tramvolta::platform

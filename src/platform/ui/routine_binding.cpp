@@ -1,5 +1,8 @@
 #include "platform/ui/routine_binding.h"
 
+#include <algorithm>
+#include <array>
+
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 
@@ -21,18 +24,36 @@ bool RoutineBinding::Invoke(const SceneObject& source, const MessageArg& arg) co
   return true;
 }
 
-// The lists are copies: a routine may change the list, or destroy the object that holds it.
-// NOLINTNEXTLINE(performance-unnecessary-value-param): the copy is the point, see above
-void InvokeAll(std::vector<RoutineBinding> bindings, const SceneObject& source) {
-  for (const RoutineBinding& binding : bindings)
-    binding.Invoke(source);
+namespace {
+
+// The lists are copied before the first call: a routine may change the list, or destroy the
+// object that holds it. A list holds a binding or two, so the copy is kept on the stack and a
+// touch that is dragged every frame allocates nothing; only a long list is copied to the heap.
+template <class Call>
+void EachOfCopy(const std::vector<RoutineBinding>& bindings, Call call) {
+  constexpr std::size_t kHeld = 4;
+  if (bindings.size() <= kHeld) {
+    std::array<RoutineBinding, kHeld> held;
+    const std::size_t count = bindings.size();
+    std::copy(bindings.begin(), bindings.end(), held.begin());
+    for (std::size_t i = 0; i < count; ++i)
+      call(held[i]);
+    return;
+  }
+  const std::vector<RoutineBinding> copy = bindings;
+  for (const RoutineBinding& binding : copy)
+    call(binding);
 }
 
-// NOLINTNEXTLINE(performance-unnecessary-value-param): the copy is the point, see above
-void InvokeAll(std::vector<RoutineBinding> bindings, const SceneObject& source,
+}  // namespace
+
+void InvokeAll(const std::vector<RoutineBinding>& bindings, const SceneObject& source) {
+  EachOfCopy(bindings, [&](const RoutineBinding& binding) { binding.Invoke(source); });
+}
+
+void InvokeAll(const std::vector<RoutineBinding>& bindings, const SceneObject& source,
                const MessageArg& value) {
-  for (const RoutineBinding& binding : bindings)
-    binding.Invoke(source, value);
+  EachOfCopy(bindings, [&](const RoutineBinding& binding) { binding.Invoke(source, value); });
 }
 
 }  // namespace tramvolta::platform

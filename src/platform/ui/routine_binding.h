@@ -47,8 +47,8 @@ inline void DeclareRoutineBindingFields(FieldsOf<RoutineBinding>& f) {
 
 // Each binding in turn, with its own argument, or with `value` when one is given. A routine
 // may change the list; the calls are those of the list as it was.
-void InvokeAll(std::vector<RoutineBinding> bindings, const SceneObject& source);
-void InvokeAll(std::vector<RoutineBinding> bindings, const SceneObject& source,
+void InvokeAll(const std::vector<RoutineBinding>& bindings, const SceneObject& source);
+void InvokeAll(const std::vector<RoutineBinding>& bindings, const SceneObject& source,
                const MessageArg& value);
 
 }  // namespace tramvolta::platform

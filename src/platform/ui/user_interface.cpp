@@ -1,6 +1,7 @@
 #include "platform/ui/user_interface.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -97,24 +98,49 @@ void WalkTree(TypeKinds& kinds, const SceneObject& object, const Placement& plac
 
 // Every live behaviour of interface type T on an object, gathered before any is called, so
 // that a call that adds behaviours does not disturb the walk.
+// An object carries a handful of behaviours: they are held on the stack, so that a touch
+// allocates nothing, and only an unusual object spills into a list.
 template <class T>
-std::vector<std::pair<Behaviour*, T*>> LiveHandlers(const SceneObject& object) {
-  std::vector<std::pair<Behaviour*, T*>> found;
-  for (const auto& b : object.Behaviours()) {
-    if (!b->IsActiveAndEnabled()) continue;
-    if (T* t = As<T>(b.get())) found.emplace_back(b.get(), t);
+class LiveHandlers {
+ public:
+  using Entry = std::pair<Behaviour*, T*>;
+  explicit LiveHandlers(const SceneObject& object) {
+    for (const auto& b : object.Behaviours()) {
+      if (!b->IsActiveAndEnabled()) continue;
+      T* t = As<T>(b.get());
+      if (t == nullptr) continue;
+      if (count_ < kHeld) {
+        held_[count_++] = {b.get(), t};
+      } else {
+        spilled_.emplace_back(b.get(), t);
+      }
+    }
   }
-  return found;
-}
+  LiveHandlers(const LiveHandlers&) = delete;
+  LiveHandlers& operator=(const LiveHandlers&) = delete;
+
+  template <class F>
+  void ForEach(F&& call) const {
+    std::for_each(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(count_), call);
+    std::for_each(spilled_.begin(), spilled_.end(), call);
+  }
+
+ private:
+  static constexpr std::size_t kHeld = 8;
+  std::array<Entry, kHeld> held_{};
+  std::size_t count_ = 0;
+  std::vector<Entry> spilled_;
+};
 
 // One event to every live pointer handler of the object; one that an earlier handler switched
 // off is skipped.
 template <class F>
 void Deliver(SceneObject* target, F&& call) {
   if (target == nullptr) return;
-  for (auto [behaviour, handler] : LiveHandlers<PointerHandler>(*target)) {
-    if (behaviour->IsActiveAndEnabled()) call(*handler);
-  }
+  LiveHandlers<PointerHandler>(*target).ForEach(
+      [&](const std::pair<Behaviour*, PointerHandler*>& entry) {
+        if (entry.first->IsActiveAndEnabled()) call(*entry.second);
+      });
 }
 
 // The object that takes a press on `hit`: the nearest at or above it with a pointer handler.
@@ -126,8 +152,11 @@ SceneObject* HandlerObjectAt(SceneObject* hit) {
 }
 
 bool TakesOverDrags(const SceneObject& object) {
-  for (auto [behaviour, handler] : LiveHandlers<PointerHandler>(object)) {
-    if (handler->TakesOverDrags()) return true;
+  for (const auto& b : object.Behaviours()) {
+    if (!b->IsActiveAndEnabled()) continue;
+    if (const PointerHandler* handler = As<PointerHandler>(b.get());
+        handler != nullptr && handler->TakesOverDrags())
+      return true;
   }
   return false;
 }
@@ -370,9 +399,11 @@ void UserInterface::Update(float unscaledDeltaTime) {
 }
 
 void UserInterface::Refresh() {
-  std::vector<Canvas*> canvases = Canvases();
+  std::vector<Canvas*>& canvases = canvasScratch_;
+  GatherCanvases(canvases);
   bool changed = canvases.size() != caches_.size();
-  std::vector<CanvasCache> kept;
+  std::vector<CanvasCache>& kept = keptScratch_;
+  kept.clear();
   kept.reserve(canvases.size());
   for (std::size_t i = 0; i < canvases.size(); ++i) {
     Canvas* canvas = canvases[i];
@@ -389,7 +420,9 @@ void UserInterface::Refresh() {
     }
     if (RefreshCanvas(kept.back())) changed = true;
   }
-  caches_ = std::move(kept);
+  // The caches' own lists went along with their move; what stays behind is empty.
+  caches_.swap(kept);
+  kept.clear();
   if (!changed) return;
   drawList_.clear();
   for (const CanvasCache& cache : caches_)
@@ -457,7 +490,14 @@ std::size_t UserInterface::RootIndex(const SceneObject& root) {
 // ---------------------------------------------------------------- what is shown
 
 std::vector<Canvas*> UserInterface::Canvases() const {
-  std::vector<std::pair<std::size_t, Canvas*>> keyed;
+  std::vector<Canvas*> canvases;
+  GatherCanvases(canvases);
+  return canvases;
+}
+
+void UserInterface::GatherCanvases(std::vector<Canvas*>& canvases) const {
+  std::vector<std::pair<std::size_t, Canvas*>>& keyed = keyedScratch_;
+  keyed.clear();
   for (Canvas* canvas : liveCanvases_) {
     const SceneObject& root = canvas->Object();
     // Only the first live canvas of a root object counts.
@@ -469,11 +509,9 @@ std::vector<Canvas*> UserInterface::Canvases() const {
       return a.second->sortOrder < b.second->sortOrder;
     return a.first < b.first;
   });
-  std::vector<Canvas*> canvases;
-  canvases.reserve(keyed.size());
+  canvases.clear();
   for (const auto& [index, canvas] : keyed)
     canvases.push_back(canvas);
-  return canvases;
 }
 
 const std::vector<DrawItem>& UserInterface::DrawList() {
@@ -500,8 +538,8 @@ SceneObject* UserInterface::Raycast(const Vector2& screen) {
 
 void UserInterface::PressPointer(int pointerId, const Vector2& screen) {
   // A press on a pointer still held means its release was lost; end that press first.
-  if (auto it = pointers_.find(pointerId); it != pointers_.end()) {
-    EndPress(pointerId, it->second.lastPosition, nullptr);
+  if (const PointerState* held = FindPointer(pointerId)) {
+    EndPress(pointerId, held->lastPosition, nullptr);
   }
   Refresh();
   pointerPosition_ = screen;
@@ -510,9 +548,10 @@ void UserInterface::PressPointer(int pointerId, const Vector2& screen) {
 
 void UserInterface::MovePointer(int pointerId, const Vector2& screen) {
   pointerPosition_ = screen;
-  auto it = pointers_.find(pointerId);
-  if (it == pointers_.end()) return;
-  PointerState& state = it->second;
+  PointerState* held = FindPointer(pointerId);
+  if (held == nullptr) return;
+  // Not used once a handler has run: a handler may press another pointer, which moves the list.
+  PointerState& state = *held;
   PointerEvent event{pointerId, screen, screen - state.lastPosition, state.pressPosition};
   state.lastPosition = screen;
   SceneObject* target = state.target.Get();
@@ -537,12 +576,26 @@ void UserInterface::MovePointer(int pointerId, const Vector2& screen) {
 
 void UserInterface::ReleasePointer(int pointerId, const Vector2& screen) {
   pointerPosition_ = screen;
-  auto it = pointers_.find(pointerId);
-  if (it == pointers_.end()) return;
-  if (screen != it->second.lastPosition) MovePointer(pointerId, screen);
-  if (!pointers_.contains(pointerId)) return;  // a drag handler ended it
+  const PointerState* held = FindPointer(pointerId);
+  if (held == nullptr) return;
+  if (screen != held->lastPosition) MovePointer(pointerId, screen);
+  if (FindPointer(pointerId) == nullptr) return;  // a drag handler ended it
   Refresh();
   EndPress(pointerId, screen, HandlerObjectAt(RaycastNow(screen)));
+}
+
+UserInterface::PointerState* UserInterface::FindPointer(int pointerId) {
+  for (auto& [id, state] : pointers_) {
+    if (id == pointerId) return &state;
+  }
+  return nullptr;
+}
+
+const UserInterface::PointerState* UserInterface::FindPointer(int pointerId) const {
+  for (const auto& [id, state] : pointers_) {
+    if (id == pointerId) return &state;
+  }
+  return nullptr;
 }
 
 void UserInterface::BeginPress(int pointerId, const Vector2& screen, SceneObject* target) {
@@ -551,13 +604,18 @@ void UserInterface::BeginPress(int pointerId, const Vector2& screen, SceneObject
   if (target != nullptr) state.target = target->Handle();
   state.pressPosition = screen;
   state.lastPosition = screen;
-  pointers_[pointerId] = state;
+  if (PointerState* held = FindPointer(pointerId)) {
+    *held = state;
+  } else {
+    pointers_.emplace_back(pointerId, state);
+  }
   PointerEvent event{pointerId, screen, {}, screen};
   Deliver(target, [&](PointerHandler& h) { h.OnPointerDown(event); });
 }
 
 void UserInterface::EndPress(int pointerId, const Vector2& screen, SceneObject* releasedOver) {
-  auto it = pointers_.find(pointerId);
+  auto it = std::find_if(pointers_.begin(), pointers_.end(),
+                         [pointerId](const auto& entry) { return entry.first == pointerId; });
   if (it == pointers_.end()) return;
   // Out of the table before any handler runs, so that a handler may press again.
   PointerState state = it->second;

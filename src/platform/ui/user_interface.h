@@ -19,7 +19,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -92,7 +91,7 @@ class UserInterface {
   void ReleasePointer(int pointerId, const Vector2& screen);
   // Where the latest pointer event happened, whether the pointer was held or not.
   const Vector2& PointerPosition() const { return pointerPosition_; }
-  bool IsPointerHeld(int pointerId) const { return pointers_.contains(pointerId); }
+  bool IsPointerHeld(int pointerId) const { return FindPointer(pointerId) != nullptr; }
   bool IsAnyPointerHeld() const { return !pointers_.empty(); }
 
   // The back key: offered to the BackKeyHandlers at once (see BackKeyHandler), and readable
@@ -132,12 +131,16 @@ class UserInterface {
     std::vector<ScrollRect*> scrolls;
   };
   void LiveChanged(Behaviour& behaviour, bool live);
+  // Canvases() into a list of the caller's, which keeps its memory.
+  void GatherCanvases(std::vector<Canvas*>& canvases) const;
   std::size_t RootIndex(const SceneObject& root);
   // Whether the draw list changed.
   bool RefreshCanvas(CanvasCache& cache);
   void Collect(CanvasCache& cache);
   SceneObject* RaycastNow(const Vector2& screen) const;
 
+  PointerState* FindPointer(int pointerId);
+  const PointerState* FindPointer(int pointerId) const;
   void BeginPress(int pointerId, const Vector2& screen, SceneObject* target);
   void EndPress(int pointerId, const Vector2& screen, SceneObject* releasedOver);
   void UpdateFocus(SceneObject* pressed);
@@ -145,7 +148,8 @@ class UserInterface {
   World& world_;
   Vector2 screenSize_;
   Vector2 pointerPosition_;
-  std::map<int, PointerState> pointers_;
+  // Held pointers by id: a few at most, in a list that keeps its memory as presses come and go.
+  std::vector<std::pair<int, PointerState>> pointers_;
   ObjectHandle focused_;
   std::uint64_t backKeyFrame_ = 0;
 
@@ -154,6 +158,10 @@ class UserInterface {
   // Behaviour types by whether they are canvases (1) or back-key handlers (2).
   std::unordered_map<const std::type_info*, unsigned> watchedTypes_;
   std::vector<CanvasCache> caches_;  // in draw order
+  // Scratch of Refresh, asked every frame: kept for its memory.
+  std::vector<Canvas*> canvasScratch_;
+  mutable std::vector<std::pair<std::size_t, Canvas*>> keyedScratch_;
+  std::vector<CanvasCache> keptScratch_;
   std::vector<DrawItem> drawList_;
   // Behaviour types met on canvases, by what their fields mean to the layout.
   std::vector<std::pair<const std::type_info*, int>> typeKinds_;
