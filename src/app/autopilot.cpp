@@ -590,20 +590,7 @@ void Autopilot::Plan(double clock, ScriptAction action, std::string name) {
   const double at = clock + reaction(random_);
   pending_.push_back({at, std::move(event)});
   quietUntil_ = at + kSettle;
-  switch (action) {
-    case ScriptAction::swipeUp:
-      ++figures_.jumps;
-      break;
-    case ScriptAction::swipeDown:
-      ++figures_.rolls;
-      break;
-    case ScriptAction::swipeLeft:
-    case ScriptAction::swipeRight:
-      ++figures_.laneChanges;
-      break;
-    default:
-      break;
-  }
+  CountGesture(action);
 }
 
 void Autopilot::PlanNext(ScriptAction action) {
@@ -712,13 +699,7 @@ void Autopilot::DrawReaction() {
   reactionSteps_ = steps(random_);
 }
 
-void Autopilot::PlanMove(double clock, ScriptAction action) {
-  ScriptEvent event;
-  event.action = action;
-  const double at = clock + RunPlanner::kStep * reactionSteps_;
-  pending_.push_back({at, std::move(event)});
-  quietUntil_ = at + kSettle;
-  DrawReaction();
+void Autopilot::CountGesture(ScriptAction action) {
   switch (action) {
     case ScriptAction::swipeUp:
       ++figures_.jumps;
@@ -736,6 +717,16 @@ void Autopilot::PlanMove(double clock, ScriptAction action) {
     default:
       break;
   }
+}
+
+void Autopilot::PlanMove(double clock, ScriptAction action) {
+  ScriptEvent event;
+  event.action = action;
+  const double at = clock + RunPlanner::kStep * reactionSteps_;
+  pending_.push_back({at, std::move(event)});
+  quietUntil_ = at + kSettle;
+  DrawReaction();
+  CountGesture(action);
 }
 
 namespace {

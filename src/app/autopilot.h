@@ -189,6 +189,8 @@ class Autopilot {
   void ReadTrack(float trackSpeed);
   void Plan(double clock, ScriptAction action, std::string name = {});
   // A gesture after the next reaction time of the run's grid.
+  // The figures of the gestures played.
+  void CountGesture(ScriptAction action);
   void PlanMove(double clock, ScriptAction action);
   // Another gesture right after the one planned last.
   void PlanNext(ScriptAction action);
