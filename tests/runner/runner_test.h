@@ -20,6 +20,7 @@
 #include "platform/core/random.h"
 #include "platform/core/services.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
 #include "platform/physics2d/box_collider_2d.h"
 #include "platform/physics2d/physics_world_2d.h"
 #include "platform/render/mesh_renderer.h"
@@ -121,6 +122,16 @@ class RunnerTest : public ::testing::Test {
     }
   }
   ~RunnerTest() override { Modules::RestoreInitialValues(); }
+
+  // A wide stretch of track ground under the hero, on the layer the ground searches know.
+  platform::SceneObject& AddGround() {
+    platform::SceneObject& ground = world.CreateObject("Ground");
+    ground.SetLayer(world.NameToLayer("ZNV-Terrain"));
+    ground.SetLocalPosition({0, -0.5f, 0});
+    ground.SetLocalScale({40, 1, 400});
+    ground.AddBehaviour<platform::BoxCollider>();
+    return ground;
+  }
 
   // The HUD's panel container, bottom-centred on the canvas, with a floor under each column,
   // and the two panel templates registered as the loading scene does.

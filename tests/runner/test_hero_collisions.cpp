@@ -63,11 +63,7 @@ class HeroCollisionsTest : public test_support::RunnerTest {
  protected:
   HeroCollisionsTest() {
     MakeHud();
-    SceneObject& ground = world.CreateObject("Ground");
-    ground.SetLayer(world.NameToLayer("ZNV-Terrain"));
-    ground.SetLocalPosition({0, -0.5f, 0});
-    ground.SetLocalScale({40, 1, 400});
-    ground.AddBehaviour<platform::BoxCollider>();
+    AddGround();
 
     heroObject = &Copy("Hero001");
     hero = heroObject->GetBehaviour<HeroController>();

@@ -27,11 +27,7 @@ class HeroPowerUpsTest : public test_support::RunnerTest {
  protected:
   HeroPowerUpsTest() : stored_({&world, &random, &store}) {
     MakeHud();
-    SceneObject& ground = world.CreateObject("Ground");
-    ground.SetLayer(world.NameToLayer("ZNV-Terrain"));
-    ground.SetLocalPosition({0, -0.5f, 0});
-    ground.SetLocalScale({40, 1, 400});
-    ground.AddBehaviour<platform::BoxCollider>();
+    AddGround();
 
     heroObject = &Copy("Hero001");
     hero = heroObject->GetBehaviour<HeroController>();
