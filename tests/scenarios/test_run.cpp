@@ -68,6 +68,32 @@ TEST_F(Run, TapToPlayStartsARunThatScoresAndSwipesChangeLanes) {
   EXPECT_EQ(Modules::statusGame, StatusGame::play);
 }
 
+// Past the outer lane there is only the side wall: it knocks the hero back into the lane, a
+// stumble like any side knock, on the ground and in the air.
+TEST_F(Run, ASwipeOutOfTheOuterLaneIsKnockedBackByTheWall) {
+  GameHarness game(Settings());
+  StartRun(game);
+  HeroController* hero = game.Hero();
+  game.Play(Gesture::swipeRight);
+  game.Run(0.4);
+  ASSERT_EQ(hero->numberLaneOld, 1);
+  ASSERT_TRUE(game.RunUntil([] { return Modules::distanceEnemy == 2; }, 7));
+  game.Play(Gesture::swipeRight);
+  game.Run(1);
+  EXPECT_EQ(hero->numberLaneOld, 1);
+  EXPECT_NEAR(hero->Object().Position().x, hero->moveLeftRight, 0.01);
+  EXPECT_EQ(Modules::distanceEnemy, 1);  // a stumble
+  // Once the chaser has fallen back, the same in mid-air.
+  ASSERT_TRUE(game.RunUntil([] { return Modules::distanceEnemy == 2; }, 7));
+  game.Play(Gesture::swipeUp);
+  game.Run(0.15);
+  game.Play(Gesture::swipeRight);
+  game.Run(1.5);
+  EXPECT_EQ(hero->numberLaneOld, 1);
+  EXPECT_NEAR(hero->Object().Position().x, hero->moveLeftRight, 0.01);
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
+}
+
 TEST_F(Run, ASwipeUpDuringAJumpIsRememberedAndJumpsAgainOnLanding) {
   GameHarness game(Settings());
   StartRun(game);
