@@ -3,7 +3,8 @@
 # the game there with the autopilot under Mesa's software renderer on two cores (the game and
 # the renderer's two threads on CPUs 0 and 1), and counts the frames drawn between two times
 # of the run, after the start-up, from the frame lines of the game's own record. Prints the
-# frames per second, the slowest second, and the game's own count at exit.
+# frames per second, the slowest second, and the game's own counts at exit (frames, and the
+# triangles, vertices and draw calls of a frame).
 #
 #   bash bench/measure_window_fps.sh [--binary PATH] [--from S] [--to S] [--cpus LIST]
 #                                    [-- GAME OPTIONS]
@@ -94,4 +95,5 @@ if [ -n "$cpu_from" ] && [ -n "$cpu_to" ]; then
 fi
 awk -v k="$peak" 'BEGIN { printf "peak resident: %.1f MB\n", k / 1024 }'
 grep -h "drawn:" "$work/data/tramvolta.log" | tail -1 | sed 's/^.*debug: /the whole run, /' || true
+grep -h "drawn a frame on average:" "$work/data/tramvolta.log" | tail -1 | sed 's/^.*debug: /the whole run, /' || true
 exit "$code"

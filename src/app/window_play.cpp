@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <sstream>
 
 #include "app/game_icon.h"
@@ -41,6 +43,13 @@ void SetIcon(SDL_Window* window) {
 // The clock adds up float frame times; a screenshot asked for at a whole frame's time must
 // not slip to the frame after.
 constexpr double kTimeTolerance = 1e-6;
+
+std::string Milliseconds(double seconds) {
+  std::ostringstream text;
+  text.precision(2);
+  text << std::fixed << seconds * 1000 << " ms";
+  return text.str();
+}
 
 std::string Seconds(double seconds) {
   std::ostringstream text;
@@ -138,9 +147,28 @@ void GameWindow::Draw(platform::World& world) {
     }
     uiRenderer_->Draw(*renderer_);
   }
+  const auto drawStart = std::chrono::steady_clock::now();
   renderer_->Draw(world);
+  const auto drawEnd = std::chrono::steady_clock::now();
+  const platform::RenderStats& stats = renderer_->Stats();
+  ++drawn_.frames;
+  drawn_.triangles += stats.triangles;
+  drawn_.vertices += stats.vertices;
+  drawn_.drawCalls += stats.drawCalls;
+  drawn_.mostTriangles = std::max(drawn_.mostTriangles, stats.triangles);
+  drawn_.mostVertices = std::max(drawn_.mostVertices, stats.vertices);
   TakeScreenshotsDue(world.GetTime().time);
+  const auto presentStart = std::chrono::steady_clock::now();
   window_->Present();
+  const auto presentEnd = std::chrono::steady_clock::now();
+  drawn_.drawSeconds += std::chrono::duration<double>(drawEnd - drawStart).count();
+  const double paced = std::chrono::duration<double>(window_->LastPacingWait()).count();
+  drawn_.presentSeconds += std::chrono::duration<double>(presentEnd - presentStart).count() - paced;
+  drawn_.pacedSeconds += paced;
+  if (drawn_.frames > 1) {
+    drawn_.betweenSeconds += std::chrono::duration<double>(drawStart - drawn_.lastPresent).count();
+  }
+  drawn_.lastPresent = presentEnd;
 }
 
 void GameWindow::ReportMissedScreenshots(double gameTime) const {
@@ -151,6 +179,20 @@ void GameWindow::ReportMissedScreenshots(double gameTime) const {
 }
 
 void GameWindow::Close() {
+  if (drawn_.frames > 0) {
+    const double n = static_cast<double>(drawn_.frames);
+    platform::Log::Debug(
+        "drawn a frame on average: " + std::to_string(std::lround(drawn_.triangles / n)) +
+        " triangles, " + std::to_string(std::lround(drawn_.vertices / n)) + " vertices, " +
+        std::to_string(std::lround(drawn_.drawCalls / n)) + " draw calls; at most " +
+        std::to_string(drawn_.mostTriangles) + " triangles, " +
+        std::to_string(drawn_.mostVertices) + " vertices; " + Milliseconds(drawn_.drawSeconds / n) +
+        " handing the world to the driver, " + Milliseconds(drawn_.presentSeconds / n) +
+        " finishing and showing it, " + Milliseconds(drawn_.pacedSeconds / n) +
+        " waiting for the next frame's time, " + Milliseconds(drawn_.betweenSeconds / n) +
+        " in the rest of the frame");
+    drawn_ = {};
+  }
   uiRenderer_.reset();
   renderer_.reset();  // needs the window's context, so before the window
   window_.reset();

@@ -5,6 +5,7 @@
 // loop calls Input and Draw as its input and drawing steps.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -77,6 +78,14 @@ class GameWindow {
   std::vector<Screenshot> pending_;  // earliest first
   std::function<bool(char)> typed_;
   std::function<void()> focusLost_;
+  // What the frames drew, for the log at the close: sums and the largest frame.
+  struct DrawnTotals {
+    long frames = 0;
+    double triangles = 0, vertices = 0, drawCalls = 0;
+    int mostTriangles = 0, mostVertices = 0;
+    double drawSeconds = 0, presentSeconds = 0, pacedSeconds = 0, betweenSeconds = 0;
+    std::chrono::steady_clock::time_point lastPresent;
+  } drawn_;
 };
 
 }  // namespace tramvolta::app

@@ -100,10 +100,13 @@ std::optional<Mesh> ReadPrimitive(JsonObject& o) {
     auto width = Positive(o.Get("width"));
     auto height = Positive(o.Get("height"));
     if (width && height) return MakeQuad(*width, *height, colour);
+  } else if (*shape == "panel") {
+    auto size = ReadSize(o.Get("size"));
+    if (size) return MakePanel(*size, colour);
   } else {
     shapeValue.Fail(
         "one of \"box\", \"bevelledBox\", \"cylinder\", \"cone\", \"sphere\", \"plane\", "
-        "\"quad\"");
+        "\"quad\", \"panel\"");
   }
   return std::nullopt;
 }
@@ -122,8 +125,7 @@ std::shared_ptr<void> MakeMesh(const JsonValue& description, MeshShelf& shelf) {
   if (o.Has("parts")) {
     auto parts = o.Get("parts").Elements();
     ok = parts.has_value();
-    std::vector<std::pair<Mesh, Matrix4>> pieces;
-    std::size_t vertices = 0, indices = 0;
+    std::vector<MeshPart> pieces;
     for (const JsonValue& partValue : parts.value_or(std::vector<JsonValue>{})) {
       JsonObject part = partValue.Object();
       Vector3 position, rotation;
@@ -136,18 +138,18 @@ std::shared_ptr<void> MakeMesh(const JsonValue& description, MeshShelf& shelf) {
         ok = false;
         continue;
       }
-      vertices += piece->VertexCount();
-      indices += piece->indices.size();
-      pieces.emplace_back(std::move(*piece),
-                          Matrix4::Placement(position, Quaternion::Euler(rotation), {1, 1, 1}));
+      MeshPart& placed = pieces.emplace_back(
+          MeshPart{std::move(*piece),
+                   Matrix4::Placement(position, Quaternion::Euler(rotation), {1, 1, 1}),
+                   {}});
+      // A plain box is solid: what other parts bury in it or lay against it is left out.
+      if (part.Get("shape").String() == "box") placed.solid = ReadVector3(part.Get("size"));
     }
-    mesh->positions.reserve(vertices);
-    mesh->normals.reserve(vertices);
-    mesh->colours.reserve(vertices);
-    mesh->uvs.reserve(vertices);
-    mesh->indices.reserve(indices);
-    for (const auto& [piece, placement] : pieces)
-      AppendMesh(*mesh, piece, placement);
+    std::string name = std::move(mesh->name);
+    *mesh = CombineParts(pieces);
+    mesh->name = std::move(name);
+    mesh->releaseOnUpload = true;
+    mesh->distant = DistantVersions(pieces, *mesh);
   } else if (o.Valid()) {
     std::optional<Mesh> primitive = ReadPrimitive(o);
     ok = primitive.has_value();

@@ -213,6 +213,7 @@ void MeshCache::Upload(Entry& entry, const Mesh& mesh) {
   }
   glBindVertexArray(0);
   entry.indexCount = static_cast<GLsizei>(mesh.indices.size());
+  entry.vertexCount = static_cast<GLsizei>(mesh.positions.size());
 }
 
 std::size_t MeshCache::Count() const {

@@ -40,6 +40,7 @@ class MeshCache {
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
     GLsizei indexCount = 0;
+    GLsizei vertexCount = 0;
     GLenum indexType = GL_UNSIGNED_INT;  // GL_UNSIGNED_SHORT for a mesh that fits
     std::uint64_t version = 0;
     std::weak_ptr<Mesh> owner;

@@ -30,6 +30,11 @@ struct Mesh : Resource {
   // the game's own memory, so keeping both would hold each model twice. Only the renderer
   // that took the copy can draw it afterwards.
   bool releaseOnUpload = false;
+  // A plainer copy for farther away (its small parts left out), which the renderer draws
+  // instead beyond its share of the detail distance of the scene's settings; it may have a
+  // plainer one still. None for a mesh always drawn whole.
+  std::shared_ptr<Mesh> distant;
+  float distantShare = 1;
 
   std::size_t VertexCount() const { return positions.size(); }
   std::size_t TriangleCount() const { return indices.size() / 3; }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <vector>
 
 namespace tramvolta::platform {
 
@@ -295,6 +297,177 @@ Mesh MakeQuad(float width, float height, const Colour& colour) {
   Vector3 corners[4] = {{-hw, -hh, 0}, {hw, -hh, 0}, {hw, hh, 0}, {-hw, hh, 0}};
   AddQuad(mesh, corners, {0, 0, -1}, colour);
   return mesh;
+}
+
+Mesh MakePanel(const Vector3& size, const Colour& colour) {
+  Mesh mesh;
+  Vector3 h = size * 0.5f;
+  int thin = 0;
+  for (int axis = 1; axis < 3; ++axis) {
+    if (Component(h, axis) < Component(h, thin)) thin = axis;
+  }
+  float hu = Component(h, FirstOther(thin));
+  float hv = Component(h, SecondOther(thin));
+  for (float sign : {-1.0f, 1.0f}) {
+    float on = sign * Component(h, thin);
+    Vector3 corners[4] = {WithComponents(thin, on, -hu, -hv), WithComponents(thin, on, hu, -hv),
+                          WithComponents(thin, on, hu, hv), WithComponents(thin, on, -hu, hv)};
+    AddQuad(mesh, corners, WithComponents(thin, sign, 0, 0), colour);
+  }
+  return mesh;
+}
+
+namespace {
+
+// How far a point may stray outside a solid and still count as on it: the art is placed to
+// a hundredth of a unit, and float placements wander by far less.
+constexpr float kOnSurface = 1e-3f;
+// A hidden face is tested a little way along its normal, farther than kOnSurface, so that a
+// face lying on a solid's surface and facing out (which shows) is told from one laid
+// against it facing in (which does not).
+constexpr float kProbe = 1e-2f;
+// A distant version is kept only when it draws at most this share of the whole's vertices.
+constexpr float kDistantWorthIt = 0.6f;
+
+struct Solid {
+  Vector3 centre;
+  Vector3 axes[3];
+  Vector3 half;
+  Vector3 low, high;  // its bounds in the model, to skip the parts it cannot touch
+
+  bool Holds(const Vector3& p) const {
+    Vector3 d = p - centre;
+    for (int a = 0; a < 3; ++a) {
+      if (std::abs(Dot(d, axes[a])) > Component(half, a) + kOnSurface) return false;
+    }
+    return true;
+  }
+};
+
+Solid SolidOf(const Vector3& size, const Matrix4& placement) {
+  Solid s;
+  s.centre = placement.TransformPoint({0, 0, 0});
+  s.half = size * 0.5f;
+  s.low = s.high = s.centre;
+  for (int a = 0; a < 3; ++a) {
+    s.axes[a] = Normalised(placement.TransformDirection(WithComponents(a, 1, 0, 0)));
+  }
+  for (float sx : {-1.0f, 1.0f}) {
+    for (float sy : {-1.0f, 1.0f}) {
+      for (float sz : {-1.0f, 1.0f}) {
+        Vector3 corner = placement.TransformPoint({sx * s.half.x, sy * s.half.y, sz * s.half.z});
+        s.low = {std::min(s.low.x, corner.x), std::min(s.low.y, corner.y),
+                 std::min(s.low.z, corner.z)};
+        s.high = {std::max(s.high.x, corner.x), std::max(s.high.y, corner.y),
+                  std::max(s.high.z, corner.z)};
+      }
+    }
+  }
+  return s;
+}
+
+bool Overlap(const Vector3& lowA, const Vector3& highA, const Vector3& lowB, const Vector3& highB) {
+  for (int a = 0; a < 3; ++a) {
+    if (Component(lowA, a) > Component(highB, a) + kOnSurface ||
+        Component(lowB, a) > Component(highA, a) + kOnSurface)
+      return false;
+  }
+  return true;
+}
+
+// The largest face of the part's bounding box in its own space.
+float LargestFace(const Mesh& mesh) {
+  if (mesh.positions.empty()) return 0;
+  Vector3 low = mesh.positions.front(), high = low;
+  for (const Vector3& p : mesh.positions) {
+    low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+  }
+  Vector3 e = high - low;
+  return std::max({e.x * e.y, e.y * e.z, e.x * e.z});
+}
+
+}  // namespace
+
+Mesh CombineParts(std::span<const MeshPart> parts, float smallestFace) {
+  std::vector<bool> kept(parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    kept[i] = smallestFace <= 0 || LargestFace(parts[i].mesh) >= smallestFace;
+  }
+  std::vector<std::pair<std::size_t, Solid>> solids;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (kept[i] && parts[i].solid)
+      solids.emplace_back(i, SolidOf(*parts[i].solid, parts[i].placement));
+  }
+  Mesh into;
+  Mesh placed;
+  std::vector<const Solid*> near;
+  std::vector<std::uint32_t> remap;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (!kept[i]) continue;
+    placed = {};
+    AppendMesh(placed, parts[i].mesh, parts[i].placement);
+    if (placed.positions.empty()) continue;
+    Vector3 low = placed.positions.front(), high = low;
+    for (const Vector3& p : placed.positions) {
+      low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+      high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+    near.clear();
+    for (const auto& [owner, solid] : solids) {
+      if (owner != i && Overlap(low, high, solid.low, solid.high)) near.push_back(&solid);
+    }
+    // A triangle is hidden by a solid that holds its three corners (a box is convex, so the
+    // whole of it) and the point a little way out from its middle along its normal.
+    auto hidden = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+      const Vector3& pa = placed.positions[a];
+      const Vector3& pb = placed.positions[b];
+      const Vector3& pc = placed.positions[c];
+      Vector3 n = placed.normals[a] + placed.normals[b] + placed.normals[c];
+      if (Dot(n, n) <= 0) return false;
+      Vector3 probe = (pa + pb + pc) * (1.0f / 3.0f) + Normalised(n) * kProbe;
+      return std::any_of(near.begin(), near.end(), [&](const Solid* s) {
+        return s->Holds(pa) && s->Holds(pb) && s->Holds(pc) && s->Holds(probe);
+      });
+    };
+    remap.assign(placed.positions.size(), std::numeric_limits<std::uint32_t>::max());
+    for (std::size_t t = 0; t + 2 < placed.indices.size(); t += 3) {
+      const std::uint32_t corner[3] = {placed.indices[t], placed.indices[t + 1],
+                                       placed.indices[t + 2]};
+      if (!near.empty() && hidden(corner[0], corner[1], corner[2])) continue;
+      for (std::uint32_t v : corner) {
+        if (remap[v] == std::numeric_limits<std::uint32_t>::max()) {
+          remap[v] = AddVertex(into, placed.positions[v], placed.normals[v], placed.colours[v],
+                               placed.uvs[v]);
+        }
+        into.indices.push_back(remap[v]);
+      }
+    }
+  }
+  into.MarkChanged();
+  return into;
+}
+
+std::shared_ptr<Mesh> DistantVersions(std::span<const MeshPart> parts, const Mesh& whole) {
+  std::shared_ptr<Mesh> first;
+  Mesh* last = nullptr;
+  std::size_t vertices = whole.VertexCount();
+  for (const DetailLevel& level : kDetailLevels) {
+    Mesh plainer = CombineParts(parts, level.smallestFace);
+    if (plainer.indices.empty()) break;
+    if (static_cast<float>(plainer.VertexCount()) > kDistantWorthIt * static_cast<float>(vertices))
+      continue;
+    vertices = plainer.VertexCount();
+    auto kept = std::make_shared<Mesh>(std::move(plainer));
+    kept->name = whole.name + " (distant)";
+    kept->releaseOnUpload = whole.releaseOnUpload;
+    kept->distantShare = level.share;
+    kept->Compact();
+    Mesh* next = kept.get();
+    (last != nullptr ? last->distant : first) = std::move(kept);
+    last = next;
+  }
+  return first;
 }
 
 void AppendMesh(Mesh& into, const Mesh& part, const Matrix4& placement) {

@@ -29,14 +29,25 @@ constexpr float kShadowDepthOffset = -2.0f;
 // The far limit of a view without fog: nothing is culled by distance.
 constexpr float kNoFogEnd = std::numeric_limits<float>::infinity();
 constexpr int kNoLayer = -1;
+constexpr int kNoProgram = -1;
+// The sky's gradient is worked out at the corners of cells this many pixels wide.
+constexpr int kSkyCellPixels = 32;
 
 struct SurfaceUniforms {
   GLint model, normalMatrix, viewProjection, cameraPosition, cameraForward, bend, colour, lit;
   GLint ambient, lightDirection, lightColour, lightCount, texture, fog, fogColour;
 };
 struct SkyUniforms {
-  GLint basis, top, horizon, bottom, cloud, exponent, rotation, useTexture, texture, tint;
+  GLint basis, top, horizon, bottom, cloud, exponent, rotation, texture, tint, cells;
 };
+// A surface program, textured or plain, with its uniforms.
+struct SurfaceProgram {
+  GLuint program = 0;
+  SurfaceUniforms u{};
+  // The layer whose lights the program holds; none at the start of a view.
+  int lightsLayer = kNoLayer;
+};
+enum SurfaceKind { kTexturedSurface, kPlainSurface, kSurfaceKinds };
 struct ScreenUniforms {
   GLint screenSize, flipV, texture;
 };
@@ -98,11 +109,15 @@ bool SphereVisible(const Frustum& frustum, const Vector3& centre, float radius) 
 // ---------------------------------------------------------------- GPU state
 
 struct Renderer::Gpu {
-  GLuint surface = 0;
+  SurfaceProgram surfaces[kSurfaceKinds];
   GLuint sky = 0;
+  GLuint plainSky = 0;
   GLuint screen = 0;
+  // The uniforms of the surface program in use.
   SurfaceUniforms su{};
+  int surface = kNoProgram;  // the surface program in use, if any
   SkyUniforms ku{};
+  SkyUniforms plainKu{};
   ScreenUniforms cu{};
   GLuint emptyVertexArray = 0;
   gpu::MeshCache meshes;
@@ -118,9 +133,18 @@ struct Renderer::Gpu {
 
   ~Gpu() {
     if (emptyVertexArray != 0) glDeleteVertexArrays(1, &emptyVertexArray);
-    for (GLuint program : {surface, sky, screen}) {
+    for (GLuint program : {surfaces[kTexturedSurface].program, surfaces[kPlainSurface].program, sky,
+                           plainSky, screen}) {
       if (program != 0) glDeleteProgram(program);
     }
+  }
+
+  // Makes a surface program the one in use (and `su` its uniforms).
+  void UseSurface(int kind) {
+    if (surface == kind) return;
+    surface = kind;
+    su = surfaces[kind].u;
+    glUseProgram(surfaces[kind].program);
   }
 
   void SetBlend(BlendMode mode) {
@@ -153,7 +177,10 @@ struct Renderer::Gpu {
       glDisable(GL_CULL_FACE);
     }
   }
-  void ForgetState() { blend = cull = -1; }
+  void ForgetState() {
+    blend = cull = -1;
+    surface = kNoProgram;
+  }
 };
 
 // ---------------------------------------------------------------- what a frame draws
@@ -175,7 +202,8 @@ struct Renderer::Scene {
   };
   struct Visible {
     std::uint32_t item;
-    float distance;
+    float distance;  // of its middle, ahead of the camera
+    float farthest;  // of its far side
     const gpu::MeshCache::Entry* mesh;
   };
   struct StreamDraw {
@@ -193,9 +221,6 @@ struct Renderer::Scene {
   std::vector<ShadowItem> shadows;
   RenderSettings* settings = nullptr;
   WorldBending* bending = nullptr;
-  // The layer whose lights the surface program holds; none at the start of a view.
-  int lightsLayer = kNoLayer;
-
   // Worked out for each camera; kept to spare the allocations.
   std::vector<Visible> opaque;
   std::vector<Visible> transparent;
@@ -263,9 +288,13 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string* error) {
     GLuint* program;
     const char* name;
   };
-  for (const Build& b : {Build{ShaderProgramKind::surface, &gpu->surface, "surface"},
-                         Build{ShaderProgramKind::sky, &gpu->sky, "sky"},
-                         Build{ShaderProgramKind::screen, &gpu->screen, "screen"}}) {
+  for (const Build& b :
+       {Build{ShaderProgramKind::surface, &gpu->surfaces[kTexturedSurface].program, "surface"},
+        Build{ShaderProgramKind::plainSurface, &gpu->surfaces[kPlainSurface].program,
+              "plain surface"},
+        Build{ShaderProgramKind::sky, &gpu->sky, "sky"},
+        Build{ShaderProgramKind::plainSky, &gpu->plainSky, "plain sky"},
+        Build{ShaderProgramKind::screen, &gpu->screen, "screen"}}) {
     std::string why;
     *b.program = gpu::BuildProgram(ShaderSource(b.kind, GlslDialect::desktop330), &why);
     if (*b.program == 0) {
@@ -274,17 +303,23 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string* error) {
     }
   }
   auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
-  GLuint s = gpu->surface;
-  gpu->su = {at(s, "uModel"),          at(s, "uNormalMatrix"),  at(s, "uViewProjection"),
-             at(s, "uCameraPosition"), at(s, "uCameraForward"), at(s, "uBend"),
-             at(s, "uColour"),         at(s, "uLit"),           at(s, "uAmbient"),
-             at(s, "uLightDirection"), at(s, "uLightColour"),   at(s, "uLightCount"),
-             at(s, "uTexture"),        at(s, "uFog"),           at(s, "uFogColour")};
-  GLuint k = gpu->sky;
-  gpu->ku = {at(k, "uSkyBasis"),     at(k, "uTopColour"),   at(k, "uHorizonColour"),
-             at(k, "uBottomColour"), at(k, "uCloudColour"), at(k, "uExponent"),
-             at(k, "uRotation"),     at(k, "uUseTexture"),  at(k, "uTexture"),
-             at(k, "uTint")};
+  // A plain program has no texture uniform: its location reads −1, which GL ignores.
+  for (SurfaceProgram& p : gpu->surfaces) {
+    GLuint s = p.program;
+    p.u = {at(s, "uModel"),          at(s, "uNormalMatrix"),  at(s, "uViewProjection"),
+           at(s, "uCameraPosition"), at(s, "uCameraForward"), at(s, "uBend"),
+           at(s, "uColour"),         at(s, "uLit"),           at(s, "uAmbient"),
+           at(s, "uLightDirection"), at(s, "uLightColour"),   at(s, "uLightCount"),
+           at(s, "uTexture"),        at(s, "uFog"),           at(s, "uFogColour")};
+  }
+  auto skyUniforms = [&](GLuint k) {
+    return SkyUniforms{at(k, "uSkyBasis"),     at(k, "uTopColour"),   at(k, "uHorizonColour"),
+                       at(k, "uBottomColour"), at(k, "uCloudColour"), at(k, "uExponent"),
+                       at(k, "uRotation"),     at(k, "uTexture"),     at(k, "uTint"),
+                       at(k, "uCells")};
+  };
+  gpu->ku = skyUniforms(gpu->sky);
+  gpu->plainKu = skyUniforms(gpu->plainSky);
   GLuint c = gpu->screen;
   gpu->cu = {at(c, "uScreenSize"), at(c, "uFlipV"), at(c, "uTexture")};
   // Every program is built: the driver may let go of its compiler's tables (several MB of
@@ -330,6 +365,7 @@ struct Renderer::View {
   const RenderSettings* settings;
   const Material* sky = nullptr;  // drawn behind the opaque meshes when there is one
   float aspect = 1;
+  int pixelsWide = 1, pixelsHigh = 1;
 };
 
 void Renderer::Draw(World& world) {
@@ -441,6 +477,8 @@ void Renderer::DrawCamera(Camera& camera, int screenWidth, int screenHeight) {
 
   if (camera.clear == CameraClear::sky && camera.sky) view.sky = camera.sky.get();
   view.aspect = aspect;
+  view.pixelsWide = vw;
+  view.pixelsHigh = vh;
   DrawSurfaces(view);
   glDisable(GL_SCISSOR_TEST);
 }
@@ -460,30 +498,38 @@ void Renderer::DrawSky(const Material& sky, const View& view, float aspect) {
     Colour c = sky.GetColour(name, fallback);
     glUniform4f(location, c.r, c.g, c.b, c.a);
   };
-  glUseProgram(g.sky);
-  glUniformMatrix3fv(g.ku.basis, 1, GL_FALSE, basis);
-  colour(g.ku.top, "_TopColor", {0.25f, 0.5f, 0.9f, 1});
-  colour(g.ku.horizon, "_HorizonColor", {0.8f, 0.88f, 0.95f, 1});
-  colour(g.ku.bottom, "_BottomColor", {0.55f, 0.6f, 0.65f, 1});
-  colour(g.ku.cloud, "_CloudColor", {1, 1, 1, 0.6f});
-  colour(g.ku.tint, "_Color", {1, 1, 1, 1});
-  glUniform1f(g.ku.exponent, std::max(sky.GetFloat("_Exponent", 1), 0.01f));
-  glUniform1f(g.ku.rotation, sky.GetFloat("_Rotation", 0) * std::numbers::pi_v<float> / 180.0f);
   const ResourceRef<Picture>& panorama = sky.GetTexture("_MainTex");
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, g.textures.Get(panorama.get(), 0, &panorama, g.frame));
-  glUniform1i(g.ku.texture, 0);
-  glUniform1f(g.ku.useTexture, panorama ? 1.0f : 0.0f);
+  const SkyUniforms& ku = panorama ? g.ku : g.plainKu;
+  glUseProgram(panorama ? g.sky : g.plainSky);
+  glUniformMatrix3fv(ku.basis, 1, GL_FALSE, basis);
+  colour(ku.top, "_TopColor", {0.25f, 0.5f, 0.9f, 1});
+  colour(ku.horizon, "_HorizonColor", {0.8f, 0.88f, 0.95f, 1});
+  colour(ku.bottom, "_BottomColor", {0.55f, 0.6f, 0.65f, 1});
+  colour(ku.cloud, "_CloudColor", {1, 1, 1, 0.6f});
+  glUniform1f(ku.exponent, std::max(sky.GetFloat("_Exponent", 1), 0.01f));
+  glUniform1f(ku.rotation, sky.GetFloat("_Rotation", 0) * std::numbers::pi_v<float> / 180.0f);
+  if (panorama) {
+    colour(ku.tint, "_Color", {1, 1, 1, 1});
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g.textures.Get(panorama.get(), 0, &panorama, g.frame));
+    glUniform1i(ku.texture, 0);
+  }
   // Drawn at the far depth after the opaque meshes, so that the depth test leaves its
   // costly shading to the pixels that show sky.
   g.SetBlend(BlendMode::opaque);
   glDepthMask(GL_FALSE);
   g.SetCull(false);
   glBindVertexArray(g.emptyVertexArray);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (panorama) {
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  } else {
+    const int across = (view.pixelsWide + kSkyCellPixels - 1) / kSkyCellPixels;
+    const int up = (view.pixelsHigh + kSkyCellPixels - 1) / kSkyCellPixels;
+    glUniform2i(ku.cells, across, up);
+    glDrawArrays(GL_TRIANGLES, 0, across * up * 6);
+  }
   glDepthMask(GL_TRUE);
   g.ForgetState();
-  glUseProgram(g.surface);
   ++stats_.drawCalls;
 }
 
@@ -491,37 +537,40 @@ void Renderer::DrawSky(const Material& sky, const View& view, float aspect) {
 
 void Renderer::SetViewUniforms(const View& view) {
   Gpu& g = *gpu_;
-  scene_->lightsLayer = kNoLayer;
-  glUseProgram(g.surface);
-  glUniformMatrix4fv(g.su.viewProjection, 1, GL_FALSE, view.viewProjection.m.data());
-  glUniform3f(g.su.cameraPosition, view.position.x, view.position.y, view.position.z);
-  glUniform3f(g.su.cameraForward, view.forward.x, view.forward.y, view.forward.z);
-  if (view.bending != nullptr) {
-    const WorldBending& b = *view.bending;
-    glUniform4f(g.su.bend, b.horizontalBend * b.bendScale, b.verticalBend * b.bendScale,
-                b.horizontalBias, b.verticalBias);
-  } else {
-    glUniform4f(g.su.bend, 0, 0, 0, 0);
-  }
   const RenderSettings& rs = *view.settings;
-  glUniform3f(g.su.ambient, rs.ambientColour.r, rs.ambientColour.g, rs.ambientColour.b);
-  if (rs.fog) {
-    // Clearness = (end − distance) / (end − start), as one multiply and add a vertex.
-    float span = std::max(rs.fogEnd - rs.fogStart, 1e-4f);
-    glUniform2f(g.su.fog, -1.0f / span, (rs.fogStart + span) / span);
-  } else {
-    glUniform2f(g.su.fog, 0, 1);
+  for (int kind = 0; kind < kSurfaceKinds; ++kind) {
+    g.UseSurface(kind);
+    g.surfaces[kind].lightsLayer = kNoLayer;
+    glUniformMatrix4fv(g.su.viewProjection, 1, GL_FALSE, view.viewProjection.m.data());
+    glUniform3f(g.su.cameraPosition, view.position.x, view.position.y, view.position.z);
+    glUniform3f(g.su.cameraForward, view.forward.x, view.forward.y, view.forward.z);
+    if (view.bending != nullptr) {
+      const WorldBending& b = *view.bending;
+      glUniform4f(g.su.bend, b.horizontalBend * b.bendScale, b.verticalBend * b.bendScale,
+                  b.horizontalBias, b.verticalBias);
+    } else {
+      glUniform4f(g.su.bend, 0, 0, 0, 0);
+    }
+    glUniform3f(g.su.ambient, rs.ambientColour.r, rs.ambientColour.g, rs.ambientColour.b);
+    if (rs.fog) {
+      // Clearness = (end − distance) / (end − start), as one multiply and add a vertex.
+      float span = std::max(rs.fogEnd - rs.fogStart, 1e-4f);
+      glUniform2f(g.su.fog, -1.0f / span, (rs.fogStart + span) / span);
+    } else {
+      glUniform2f(g.su.fog, 0, 1);
+    }
+    glUniform3f(g.su.fogColour, rs.fogColour.r, rs.fogColour.g, rs.fogColour.b);
+    glUniform1i(g.su.texture, 0);
   }
-  glUniform3f(g.su.fogColour, rs.fogColour.r, rs.fogColour.g, rs.fogColour.b);
-  glUniform1i(g.su.texture, 0);
   glActiveTexture(GL_TEXTURE0);
 }
 
 void Renderer::SetLightsFor(int layer) {
   Gpu& g = *gpu_;
   Scene& s = *scene_;
-  if (layer == s.lightsLayer) return;  // the same lights as the draw before
-  s.lightsLayer = layer;
+  int& held = g.surfaces[g.surface].lightsLayer;
+  if (layer == held) return;  // the same lights as the draw before
+  held = layer;
   float directions[DirectionalLight::kMaximumLights * 3] = {};
   float colours[DirectionalLight::kMaximumLights * 3] = {};
   int used = 0;
@@ -552,6 +601,8 @@ void Renderer::DrawMeshes(const View& view, bool transparent) {
     const Scene::MeshItem& item = s.meshes[v.item];
     const Material& material =
         item.renderer->material ? *item.renderer->material : s.defaultMaterial;
+    const ResourceRef<Picture>& texture = material.GetTexture("_MainTex");
+    g.UseSurface(texture ? kTexturedSurface : kPlainSurface);
     g.SetBlend(material.blend);
     g.SetCull(material.cullBackFaces);
     // Added light would brighten into the fog colour; it fades to nothing instead.
@@ -563,13 +614,13 @@ void Renderer::DrawMeshes(const View& view, bool transparent) {
     glUniform4f(g.su.colour, tint.r, tint.g, tint.b, tint.a);
     glUniform1f(g.su.lit, material.shader == Shader::lit ? 1.0f : 0.0f);
     SetLightsFor(item.layer);
-    const ResourceRef<Picture>& texture = material.GetTexture("_MainTex");
-    glBindTexture(GL_TEXTURE_2D, g.textures.Get(texture.get(), 0, &texture, g.frame));
+    if (texture) glBindTexture(GL_TEXTURE_2D, g.textures.Get(texture.get(), 0, &texture, g.frame));
     glBindVertexArray(v.mesh->vertexArray);
     glDrawElements(GL_TRIANGLES, v.mesh->indexCount, v.mesh->indexType, nullptr);
     ++stats_.drawCalls;
     ++stats_.meshesDrawn;
     stats_.triangles += v.mesh->indexCount / 3;
+    stats_.vertices += v.mesh->vertexCount;
   }
 }
 
@@ -609,14 +660,27 @@ void Renderer::DrawSurfaces(const View& view) {
       ++stats_.meshesCulled;
       continue;
     }
+    // Far away, a model's small parts would be a few pixels each, and costly ones: each
+    // triangle is set up and shaded in whole blocks of pixels however few it covers.
+    const gpu::MeshCache::Entry* drawn = &mesh;
+    const float nearSide = distance - radius;
+    for (const MeshRef* plainer = &item.renderer->mesh->distant;
+         *plainer && nearSide > view.settings->detailDistance * (*plainer)->distantShare;
+         plainer = &(*plainer)->distant) {
+      const gpu::MeshCache::Entry& far = g.meshes.Get(*plainer, g.frame);
+      if (far.drawable) drawn = &far;
+    }
     const Material& material =
         item.renderer->material ? *item.renderer->material : s.defaultMaterial;
     (material.blend == BlendMode::opaque ? s.opaque : s.transparent)
-        .push_back({i, distance, &mesh});
+        .push_back({i, distance, distance + radius, drawn});
   }
   // Near to far spares shading hidden pixels; transparent ones far to near blend right.
+  // Opaque ones go by their far side: the ground, the land and the long track pieces, whose
+  // middles may be near but which lie behind most of what stands on them, come late, when
+  // the depth test can refuse their hidden pixels before they are shaded.
   std::sort(s.opaque.begin(), s.opaque.end(), [](const Scene::Visible& a, const Scene::Visible& b) {
-    return a.distance < b.distance;
+    return a.farthest < b.farthest;
   });
   auto queueOf = [&](const Scene::Visible& v) {
     const MaterialRef& m = s.meshes[v.item].renderer->material;
@@ -672,6 +736,7 @@ void Renderer::DrawStream(const View& view) {
   Gpu& g = *gpu_;
   Scene& s = *scene_;
   if (s.streamIndices.empty()) return;
+  g.UseSurface(kTexturedSurface);
   g.billboards.Upload(s.streamVertices.data(), s.streamVertices.size() * sizeof(gpu::SurfaceVertex),
                       s.streamIndices.data(), s.streamIndices.size());
   const Matrix4 identity;

@@ -1,10 +1,13 @@
 // Draws the world and then the 2D list, once a frame:
 //
 //   for each active camera, lowest depth first, into the window or its render target:
-//     clear (colour, depth only or nothing) → opaque meshes, near to far, those wholly
-//     beyond the fog's end left out → the sky where no mesh was drawn → blob shadows →
-//     transparent meshes, far to near → particles
+//     clear (colour, depth only or nothing) → opaque meshes, by their far side from near to
+//     far, those wholly beyond the fog's end left out and far ones drawn with their distant
+//     versions → the sky where no mesh was drawn → blob shadows → transparent meshes, far to
+//     near → particles
 //   then the 2D list in call order over the window.
+//
+// Meshes and skies without a texture are drawn by programs that sample none.
 //
 // Each camera draws the active mesh renderers, shadows and particle systems whose layer is
 // in its culling mask. The renderer finds everything by walking the world's active objects
@@ -38,6 +41,7 @@ struct RenderStats {
   int meshesDrawn = 0;
   int meshesCulled = 0;  // outside a camera's view
   int triangles = 0;
+  int vertices = 0;  // of the meshes drawn, each counted once a draw
   int particles = 0;
   int shadows = 0;
   int meshCopies = 0;  // meshes held on the GPU after the frame, one for all that share one

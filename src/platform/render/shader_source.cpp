@@ -32,7 +32,9 @@ uniform vec3 uLightColour[4];
 uniform int uLightCount;  // the lights in use come first; a scene mostly has one sun
 
 out vec4 vColour;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 out float vFogDistance;
 
 vec3 BendWorld(vec3 p) {
@@ -51,7 +53,9 @@ void main() {
     light += uLightColour[i] * max(dot(normal, -uLightDirection[i]), 0.0);
   }
   vColour = aColour * uColour * vec4(mix(vec3(1.0), light, uLit), 1.0);
+#ifdef TEXTURED
   vUv = aUv;
+#endif
   vFogDistance = dot(world - uCameraPosition, uCameraForward);
   gl_Position = uViewProjection * vec4(world, 1.0);
 }
@@ -59,56 +63,50 @@ void main() {
 
 constexpr const char* kSurfaceFragment = R"(
 in vec4 vColour;
+#ifdef TEXTURED
 in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
 in float vFogDistance;
 
-uniform sampler2D uTexture;
 uniform vec2 uFog;  // how clear a point is: distance × x + y, 1 clear, 0 all fog
 uniform vec3 uFogColour;
 
 layout(location = 0) out vec4 oColour;
 
 void main() {
+#ifdef TEXTURED
   vec4 colour = vColour * texture(uTexture, vUv);
+#else
+  vec4 colour = vColour;
+#endif
   float clearness = clamp(vFogDistance * uFog.x + uFog.y, 0.0, 1.0);
   oColour = vec4(mix(uFogColour, colour.rgb, clearness), colour.a);
 }
 )";
 
-constexpr const char* kSkyVertex = R"(
-out vec2 vScreen;
+// The sky's look for a direction of the view, shared by both skies.
+constexpr const char* kSkyShading = R"(
+uniform mat3 uSkyBasis;  // the view's right, up and forward, the first two scaled to its edges
+uniform float uRotation;  // radians about the vertical axis
 
-void main() {
-  // One triangle that covers the screen: corners (-1,-1), (3,-1), (-1,3).
-  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vScreen = corner * 2.0 - 1.0;
-  gl_Position = vec4(vScreen, 1.0, 1.0);
+const float kPi = 3.14159265;
+
+// Azimuth (turned) and height of the view's direction through a point of the screen.
+vec2 SkyAngles(vec2 screen) {
+  vec3 direction = normalize(uSkyBasis * vec3(screen, 1.0));
+  return vec2(atan(direction.x, direction.z) + uRotation, direction.y);
 }
 )";
 
-constexpr const char* kSkyFragment = R"(
-in vec2 vScreen;
-
-uniform mat3 uSkyBasis;  // the view's right, up and forward, the first two scaled to its edges
+constexpr const char* kSkyGradient = R"(
 uniform vec4 uTopColour;
 uniform vec4 uHorizonColour;
 uniform vec4 uBottomColour;
 uniform vec4 uCloudColour;
 uniform float uExponent;
-uniform float uRotation;  // radians about the vertical axis
-uniform float uUseTexture;
-uniform sampler2D uTexture;
-uniform vec4 uTint;
 
-layout(location = 0) out vec4 oColour;
-
-const float kPi = 3.14159265;
-
-void main() {
-  vec3 direction = normalize(uSkyBasis * vec3(vScreen, 1.0));
-  float azimuth = atan(direction.x, direction.z) + uRotation;
-  float height = direction.y;
-
+vec3 SkyGradient(float azimuth, float height) {
   vec3 colour = height >= 0.0
       ? mix(uHorizonColour.rgb, uTopColour.rgb, pow(clamp(height, 0.0, 1.0), uExponent))
       : mix(uHorizonColour.rgb, uBottomColour.rgb, clamp(-height * 4.0, 0.0, 1.0));
@@ -117,12 +115,66 @@ void main() {
   float band = smoothstep(0.02, 0.12, height) * (1.0 - smoothstep(0.25, 0.45, height));
   float puffs = 0.5 + 0.5 * sin(azimuth * 5.0) * sin(azimuth * 3.0 + 1.7 + height * 9.0);
   float cloud = band * smoothstep(0.45, 0.8, puffs) * uCloudColour.a;
-  colour = mix(colour, uCloudColour.rgb, cloud);
+  return mix(colour, uCloudColour.rgb, cloud);
+}
+)";
 
-  vec2 panorama = vec2(fract(azimuth / (2.0 * kPi) + 0.5),
-                       0.5 - asin(clamp(height, -1.0, 1.0)) / kPi);
-  colour = mix(colour, texture(uTexture, panorama).rgb * uTint.rgb, uUseTexture);
-  oColour = vec4(colour, 1.0);
+// A panorama is looked up for every pixel: one triangle covers the screen.
+constexpr const char* kPanoramaSkyVertex = R"(
+out vec2 vScreen;
+
+void main() {
+  // Corners (-1,-1), (3,-1), (-1,3).
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vScreen = corner * 2.0 - 1.0;
+  gl_Position = vec4(vScreen, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kPanoramaSkyFragment = R"(
+in vec2 vScreen;
+
+uniform sampler2D uTexture;
+uniform vec4 uTint;
+
+layout(location = 0) out vec4 oColour;
+
+void main() {
+  vec2 angles = SkyAngles(vScreen);
+  vec2 panorama = vec2(fract(angles.x / (2.0 * kPi) + 0.5),
+                       0.5 - asin(clamp(angles.y, -1.0, 1.0)) / kPi);
+  oColour = vec4(texture(uTexture, panorama).rgb * uTint.rgb, 1.0);
+}
+)";
+
+// The gradient and clouds change slowly across the screen: they are worked out at the
+// corners of a grid of cells a few dozen pixels wide and blended between them, which spares
+// the costly functions at every pixel.
+constexpr const char* kGradientSkyVertex = R"(
+uniform ivec2 uCells;  // across and up
+
+out vec3 vColour;
+
+const ivec2 kCorners[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0),
+                                   ivec2(1, 1), ivec2(0, 1));
+
+void main() {
+  int cell = gl_VertexID / 6;
+  ivec2 at = ivec2(cell % uCells.x, cell / uCells.x) + kCorners[gl_VertexID % 6];
+  vec2 screen = vec2(at) / vec2(uCells) * 2.0 - 1.0;
+  gl_Position = vec4(screen, 1.0, 1.0);
+  vec2 angles = SkyAngles(screen);
+  vColour = SkyGradient(angles.x, angles.y);
+}
+)";
+
+constexpr const char* kGradientSkyFragment = R"(
+in vec3 vColour;
+
+layout(location = 0) out vec4 oColour;
+
+void main() {
+  oColour = vec4(vColour, 1.0);
 }
 )";
 
@@ -162,11 +214,17 @@ void main() {
 
 ShaderText ShaderSource(ShaderProgramKind kind, GlslDialect dialect) {
   std::string prefix = Prefix(dialect);
+  const std::string textured = prefix + "#define TEXTURED\n";
   switch (kind) {
     case ShaderProgramKind::surface:
+      return {textured + kSurfaceVertex, textured + kSurfaceFragment};
+    case ShaderProgramKind::plainSurface:
       return {prefix + kSurfaceVertex, prefix + kSurfaceFragment};
     case ShaderProgramKind::sky:
-      return {prefix + kSkyVertex, prefix + kSkyFragment};
+      return {prefix + kPanoramaSkyVertex, prefix + kSkyShading + kPanoramaSkyFragment};
+    case ShaderProgramKind::plainSky:
+      return {prefix + kSkyShading + kSkyGradient + kGradientSkyVertex,
+              prefix + kGradientSkyFragment};
     case ShaderProgramKind::screen:
       return {prefix + kScreenVertex, prefix + kScreenFragment};
   }

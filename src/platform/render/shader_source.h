@@ -10,10 +10,14 @@ namespace tramvolta::platform {
 
 enum class GlslDialect { desktop330, es300 };
 
+// The plain kinds are the same programs without their texture: a software renderer pays for
+// every sample, and most of the world and the sky have none.
 enum class ShaderProgramKind {
-  surface,  // meshes, particles and blob shadows: bending, lighting, texture, fog
-  sky,      // the sky behind a camera's view
-  screen,   // the 2D pass in screen pixels
+  surface,       // meshes, particles and blob shadows: bending, lighting, texture, fog
+  plainSurface,  // the same for meshes without a texture
+  sky,           // the sky behind a camera's view, with a panorama
+  plainSky,      // the sky's gradient and clouds alone
+  screen,        // the 2D pass in screen pixels
 };
 
 struct ShaderText {

@@ -77,9 +77,14 @@ void Window::PollEvents(const EventHandler& handler) {
 void Window::Present() {
   SDL_GL_SwapWindow(window_);
   // With vertical sync the swap itself waits for the display.
+  lastWait_ = {};
   if (verticalSync_) return;
   auto wait = pacer_.WaitAfterFrame(FramePacer::Clock::now());
-  if (wait > FramePacer::Clock::duration::zero()) std::this_thread::sleep_for(wait);
+  if (wait > FramePacer::Clock::duration::zero()) {
+    const auto asleep = FramePacer::Clock::now();
+    std::this_thread::sleep_for(wait);
+    lastWait_ = FramePacer::Clock::now() - asleep;
+  }
 }
 
 int Window::DrawableWidth() const {

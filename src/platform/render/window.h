@@ -58,6 +58,8 @@ class Window {
   bool VerticalSync() const { return verticalSync_; }
   void SetTargetFrameRate(int framesPerSecond) { pacer_.SetTarget(framesPerSecond); }
   int TargetFrameRate() const { return pacer_.Target(); }
+  // How long the last Present slept to hold the frame rate.
+  FramePacer::Clock::duration LastPacingWait() const { return lastWait_; }
 
   SDL_Window* Native() const { return window_; }
 
@@ -70,6 +72,7 @@ class Window {
   bool fullscreen_ = false;
   bool verticalSync_ = false;
   FramePacer pacer_;
+  FramePacer::Clock::duration lastWait_{};
 };
 
 }  // namespace tramvolta::platform

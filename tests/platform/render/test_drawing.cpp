@@ -1,5 +1,6 @@
 // Drawing a scene under the software renderer and reading the picture back: boxes, layers,
-// lights, fog, world bending, sky, blob shadows, particles, render targets and the 2D pass.
+// lights, fog, world bending, sky, textures, distant versions, blob shadows, particles,
+// render targets and the 2D pass.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -261,6 +262,74 @@ TEST_F(DrawingTest, TheSkyShadesFromTheHorizonAndTurns) {
   EXPECT_NE(before, after);
 }
 
+// A picture of one colour, as a texture or a sky's panorama.
+ResourceRef<Picture> Swatch(const Colour& colour) {
+  auto picture = std::make_shared<Picture>();
+  picture->width = picture->height = 2;
+  for (int i = 0; i < 4; ++i) {
+    for (float c : {colour.r, colour.g, colour.b, colour.a})
+      picture->rgba.push_back(static_cast<std::uint8_t>(c * 255));
+  }
+  return picture;
+}
+
+TEST_F(DrawingTest, ASkyWithAPanoramaShowsItTinted) {
+  Camera& camera = AddCamera({0, 0, 0});
+  camera.clear = CameraClear::sky;
+  camera.sky = std::make_shared<Material>(Shader::sky);
+  camera.sky->SetColour("_TopColor", kBlue);
+  camera.sky->SetTexture("_MainTex", Swatch({1, 1, 0, 1}));
+  camera.sky->SetColour("_Color", {1, 0.5f, 1, 1});
+  Picture sky = DrawFrame();
+  for (int y : {0, sky.height / 2}) {
+    EXPECT_TRUE(Shows(PixelAt(sky, sky.width / 2, y), {1, 0.5f, 0, 1}, 10))
+        << "row " << y << ": " << PixelAt(sky, sky.width / 2, y);
+  }
+}
+
+// Textured and plain surfaces are drawn by programs of their own, one after the other.
+TEST_F(DrawingTest, ATexturedSurfaceShowsItsPictureBesideAPlainOne) {
+  AddCamera({0, 0, -10});
+  auto textured = Unlit();
+  textured->SetTexture("_MainTex", Swatch(kBlue));
+  AddBox({-2, 0, 0}, {2, 2, 2}, {1, 1, 1, 1}, textured);
+  AddBox({2, 0, 0}, {2, 2, 2}, kRed);
+  AddBox({0, 3, 0}, {1, 1, 1}, {1, 1, 1, 1}, textured);
+  Picture frame = DrawFrame();
+  EXPECT_GT(CentroidOf(frame, kBlue).count, 1000);
+  EXPECT_LT(CentroidOf(frame, kBlue).x, frame.width / 2);
+  EXPECT_GT(CentroidOf(frame, kRed).count, 1000);
+  EXPECT_GT(CentroidOf(frame, kRed).x, frame.width / 2);
+  EXPECT_EQ(CentroidOf(frame, {1, 1, 1, 1}).count, 0);  // no textured box drawn plain
+}
+
+TEST_F(DrawingTest, AModelFartherAwayIsDrawnWithPlainerVersions) {
+  AddCamera({0, 0, 0});
+  RenderSettings& settings = world.CreateObject("settings").AddBehaviour<RenderSettings>();
+  settings.detailDistance = 30;
+  MeshRenderer& model = AddBox({0, 0, 10}, {2, 2, 2}, kRed);
+  auto plainer = std::make_shared<Mesh>(MakeBox({2, 2, 2}, kGreen));
+  plainer->distantShare = 0.5f;
+  plainer->distant = std::make_shared<Mesh>(MakeBox({2, 2, 2}, kBlue));
+  model.mesh->distant = plainer;
+  struct Case {
+    float ahead;
+    Colour shown;
+  };
+  // A level is drawn once the whole model is beyond its distance, its near side included.
+  for (const Case& c : {Case{10, kRed}, Case{15, kRed}, Case{20, kGreen}, Case{30, kGreen},
+                        Case{40, kBlue}, Case{20, kGreen}, Case{10, kRed}}) {
+    SCOPED_TRACE(c.ahead);
+    model.Object().SetPosition({0, 0, c.ahead});
+    Picture frame = DrawFrame();
+    EXPECT_TRUE(Shows(PixelAt(frame, frame.width / 2, frame.height / 2), c.shown))
+        << PixelAt(frame, frame.width / 2, frame.height / 2);
+  }
+  settings.detailDistance = 100;
+  Picture near = DrawFrame();
+  EXPECT_TRUE(Shows(PixelAt(near, near.width / 2, near.height / 2), kRed));
+}
+
 TEST_F(DrawingTest, BeforeASkyTheFogEndIsTheFarPlane) {
   Camera& camera = AddCamera({0, 0, -10});
   camera.clear = CameraClear::sky;
@@ -463,7 +532,8 @@ TEST_F(DrawingTest, TheShadersAlsoCompileAsGlslEs) {
     GTEST_SKIP() << "this driver cannot compile GLSL ES 3.00 in a desktop context";
   }
   for (ShaderProgramKind kind :
-       {ShaderProgramKind::surface, ShaderProgramKind::sky, ShaderProgramKind::screen}) {
+       {ShaderProgramKind::surface, ShaderProgramKind::plainSurface, ShaderProgramKind::sky,
+        ShaderProgramKind::plainSky, ShaderProgramKind::screen}) {
     std::string error;
     GLuint program = gpu::BuildProgram(ShaderSource(kind, GlslDialect::es300), &error);
     EXPECT_NE(program, 0u) << error;

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/render/mesh_builders.h"
 
@@ -97,6 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
         BuilderCase{"sphere", [] { return MakeSphere(1, 4, 6, kRed); }, 5 * 7, 6 * 2 * 3, true},
         BuilderCase{"plane", [] { return MakePlane(4, 6, 2, 3, kRed); }, 12, 12, false},
         BuilderCase{"quad", [] { return MakeQuad(2, 1, kRed); }, 4, 2, false},
+        // Its two broad faces, across the thinnest side, and no rim.
+        BuilderCase{"panel",
+                    [] {
+                      return MakePanel({1.2f, 1.7f, 0.1f}, kRed);
+                    },
+                    8, 4, false},
         BuilderCase{"too few segments", [] { return MakeCylinder(1, 1, 1, kRed); }, 8 + 8, 6 + 6,
                     true}),
     [](const auto& info) {
@@ -144,6 +152,170 @@ TEST(MeshBuilders, AppendPlacesPartsAndKeepsThemFacingOut) {
     EXPECT_LT(Dot(face, model.normals[model.indices[t]]), 0) << "triangle " << t / 3;
     EXPECT_NEAR(model.normals[model.indices[t]].Length(), 1.0f, 1e-4f);
   }
+}
+
+// ---------------------------------------------------------------- models made of parts
+
+MeshPart Box(const Vector3& size, const Vector3& at, const Vector3& rotation = {}) {
+  return {MakeBox(size, kRed), Matrix4::Placement(at, Quaternion::Euler(rotation), {1, 1, 1}),
+          size};
+}
+MeshPart Pane(const Vector3& size, const Vector3& at, const Vector3& rotation = {}) {
+  return {MakePanel(size, kWhite), Matrix4::Placement(at, Quaternion::Euler(rotation), {1, 1, 1}),
+          std::nullopt};
+}
+MeshPart Round(const Vector3& at) {
+  return {MakeCylinder(0.2f, 0.2f, 6, kWhite), Matrix4::Placement(at, {}, {1, 1, 1}), std::nullopt};
+}
+
+// The normals of the triangles left, one a triangle, each rounded to a whole axis.
+std::vector<Vector3> FaceNormals(const Mesh& mesh) {
+  std::vector<Vector3> normals;
+  for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
+    const Vector3& n = mesh.normals[mesh.indices[t]];
+    normals.push_back({std::round(n.x), std::round(n.y), std::round(n.z)});
+  }
+  return normals;
+}
+
+struct CombineCase {
+  std::string name;
+  std::vector<MeshPart> parts;
+  std::size_t faces;  // quads of two triangles, four vertices each
+};
+
+void PrintTo(const CombineCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CombinePartsTest : public ::testing::TestWithParam<CombineCase> {};
+
+TEST_P(CombinePartsTest, LeavesOutWhatIsBuriedOrLaidAgainstASolid) {
+  const CombineCase& c = GetParam();
+  Mesh model = CombineParts(c.parts);
+  EXPECT_EQ(model.Problem(), "");
+  EXPECT_EQ(model.TriangleCount(), c.faces * 2);
+  // No vertex is kept for a triangle that was left out.
+  EXPECT_EQ(model.VertexCount(), c.faces * 4);
+}
+
+// A wall 4 wide, 4 tall and 0.5 thick, its front face at z = −0.25.
+INSTANTIATE_TEST_SUITE_P(
+    Models, CombinePartsTest,
+    ::testing::Values(
+        CombineCase{"a lone box", {Box({4, 4, 0.5f}, {})}, 6},
+        // The pane's back face lies flat on the wall, facing into it.
+        CombineCase{"a pane on a wall shows its front only",
+                    {Box({4, 4, 0.5f}, {}), Pane({1.2f, 1.7f, 0.1f}, {0, 0, -0.3f})},
+                    6 + 1},
+        // Sunk 0.03 into the wall, as the buildings' windows are.
+        CombineCase{"a pane sunk into a wall shows its front only",
+                    {Box({4, 4, 0.5f}, {}), Pane({1.2f, 1.7f, 0.1f}, {0, 0, -0.27f})},
+                    6 + 1},
+        CombineCase{"a pane standing off a wall shows both faces",
+                    {Box({4, 4, 0.5f}, {}), Pane({1.2f, 1.7f, 0.1f}, {0, 0, -0.5f})},
+                    6 + 2},
+        // Turned a quarter about y, the wall's front faces −x; the pane turns with it.
+        CombineCase{"a pane on a turned wall",
+                    {Box({4, 4, 0.5f}, {}, {0, 90, 0}),
+                     Pane({1.2f, 1.7f, 0.1f}, {-0.3f, 0, 0}, {0, 90, 0})},
+                    6 + 1},
+        // A sill: its back face is inside the wall, the five others stick out.
+        CombineCase{"a sill half in a wall",
+                    {Box({4, 4, 0.5f}, {}), Box({1.5f, 0.2f, 0.25f}, {0, -1, -0.3f})},
+                    6 + 5},
+        CombineCase{"two boxes side by side lose the faces they share",
+                    {Box({1, 1, 1}, {}), Box({1, 1, 1}, {1, 0, 0})},
+                    5 + 5},
+        // The inner box's top lies on the outer one's top and faces out: it shows (the two
+        // draw the same), while its other faces are inside.
+        CombineCase{"a box inside another keeps a face on its surface",
+                    {Box({2, 1, 2}, {}), Box({1, 0.5f, 1}, {0, 0.25f, 0})},
+                    6 + 1},
+        // Each lies on the other's surface facing out: nothing is lost, or both would go.
+        CombineCase{"two boxes in the same place keep every face",
+                    {Box({1, 1, 1}, {}), Box({1, 1, 1}, {})},
+                    6 + 6},
+        // A pane hides nothing, even when a box lies against it.
+        CombineCase{"a box against a pane",
+                    {Pane({2, 2, 0.1f}, {}), Box({1, 1, 1}, {0, 0, 0.55f})},
+                    2 + 6}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (char& ch : name) {
+        if (ch == ' ') ch = '_';
+      }
+      return name;
+    });
+
+TEST(CombineParts, KeepsTheOuterFacesOfAPaneOnAWall) {
+  Mesh model = CombineParts(
+      std::vector<MeshPart>{Box({4, 4, 0.5f}, {}), Pane({1.2f, 1.7f, 0.1f}, {0, 0, -0.3f})});
+  std::vector<Vector3> normals = FaceNormals(model);
+  ASSERT_EQ(normals.size(), 14u);
+  // The pane comes after the wall and faces away from it, towards −z.
+  EXPECT_EQ(normals[12], (Vector3{0, 0, -1}));
+  EXPECT_EQ(normals[13], (Vector3{0, 0, -1}));
+  EXPECT_EQ(model.colours.back(), kWhite);
+}
+
+TEST(CombineParts, OnlyBoxesHideAndRoundPartsAreKeptWhole) {
+  const Mesh cylinder = MakeCylinder(0.2f, 0.2f, 6);
+  // Half in the wall, the cylinder loses only the triangles wholly inside it; deep inside, all.
+  Mesh half = CombineParts(std::vector<MeshPart>{Box({4, 4, 0.5f}, {}), Round({0, 0, -0.25f})});
+  EXPECT_GT(half.TriangleCount(), 12u);
+  EXPECT_LE(half.TriangleCount(), 12u + cylinder.TriangleCount());
+  Mesh buried = CombineParts(std::vector<MeshPart>{Box({4, 4, 1}, {}), Round({0, 0, 0})});
+  EXPECT_EQ(buried.TriangleCount(), 12u);
+  EXPECT_EQ(buried.VertexCount(), 24u);
+}
+
+TEST(CombineParts, LeavesOutSmallPartsAndWhatTheyHid) {
+  // Two small boxes touching hide each other's shared face; without them the wall is whole.
+  std::vector<MeshPart> parts{Box({4, 4, 0.5f}, {}), Box({1, 1, 0.2f}, {0, 0, -0.35f}),
+                              Box({1, 1, 0.2f}, {1, 0, -0.35f})};
+  EXPECT_EQ(CombineParts(parts).TriangleCount(), (6u + 4u + 4u) * 2);
+  Mesh plain = CombineParts(parts, 2);
+  EXPECT_EQ(plain.TriangleCount(), 12u);
+  EXPECT_EQ(plain.VertexCount(), 24u);
+}
+
+TEST(DistantVersions, LeaveOutSmallerPartsLevelByLevelWhileThatSparesMuch) {
+  std::vector<MeshPart> house{Box({10, 20, 10}, {0, 10, 0})};
+  house.front().mesh.name = "house";
+  EXPECT_EQ(DistantVersions(house, CombineParts(house)), nullptr);
+  // Six windows a little apart, each a pane over a sill.
+  for (int i = 0; i < 6; ++i) {
+    const float x = -4.0f + 1.6f * static_cast<float>(i);
+    house.push_back(Pane({1.2f, 1.7f, 0.1f}, {x, 5, -5.03f}));
+    house.push_back(Box({1.5f, 0.2f, 0.25f}, {x, 4, -5.1f}));
+  }
+  Mesh whole = CombineParts(house);
+  whole.name = "house";
+  whole.releaseOnUpload = true;
+  ASSERT_EQ(whole.VertexCount(), 24u + 6 * 4 + 6 * 5 * 4);
+  std::shared_ptr<Mesh> first = DistantVersions(house, whole);
+  ASSERT_NE(first, nullptr);
+  // First the sills go, then the panes too.
+  EXPECT_EQ(first->VertexCount(), 24u + 6 * 4);
+  EXPECT_EQ(first->distantShare, kDetailLevels[0].share);
+  ASSERT_NE(first->distant, nullptr);
+  EXPECT_EQ(first->distant->VertexCount(), 24u);
+  EXPECT_EQ(first->distant->distantShare, kDetailLevels[1].share);
+  EXPECT_EQ(first->distant->distant, nullptr);
+  for (const Mesh* level : {first.get(), first->distant.get()}) {
+    EXPECT_EQ(level->Problem(), "");
+    EXPECT_EQ(level->name, "house (distant)");
+    EXPECT_TRUE(level->releaseOnUpload);
+  }
+
+  // Without the sills there is nothing for the first level to spare: only the second is made.
+  std::erase_if(house, [](const MeshPart& p) { return p.solid && p.solid->x < 2; });
+  Mesh bare = CombineParts(house);
+  std::shared_ptr<Mesh> only = DistantVersions(house, bare);
+  ASSERT_NE(only, nullptr);
+  EXPECT_EQ(only->VertexCount(), 24u);
+  EXPECT_EQ(only->distantShare, kDetailLevels[1].share);
 }
 
 TEST(MeshBuilders, PaintRecoloursEveryVertex) {
