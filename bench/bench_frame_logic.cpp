@@ -2,20 +2,27 @@
 // --autoplay` plays it (the shipped scenes, every service but drawing), timed frame by frame
 // once the autopilot is in a run, with the allocations each frame makes counted.
 //
-//   bench_frame_logic [SECONDS] [SEED] [--sites]
+//   bench_frame_logic [SECONDS] [SEED] [--sites | --phases]
 //
 // SECONDS of the loop's clock (default 300) at 1/60 s a frame. Prints the median, the 99.9th
 // percentile and the worst frame time of the frames in play, and the allocations per frame in
 // play (median, mean, worst) after the first ten seconds of the run, when the pools are full.
 // The autopilot's own thinking (it stands in for the player) is timed and counted apart: the
 // figures are the game's, and a second line gives the frame times with the autopilot in.
+// A third line gives the game's processor time per frame (this thread's own clock): on a busy
+// machine the wall-clock figures include the time the thread waited for a processor, this one
+// does not, so it tells the game's slow frames from the machine's.
 // With --sites it also prints where those steady allocations come from: their call stacks,
-// grouped and counted, symbolised by addr2line (the timings are then not meaningful).
+// grouped and counted, symbolised by addr2line (the timings are then not meaningful). With
+// --phases it prints the slowest frames in play, each with the time of every phase of the
+// frame (the autopilot's share taken out of the input), to show what makes them slow.
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -31,6 +38,7 @@
 #include "content/game_content.h"
 #include "content/sound_clips.h"
 #include "localisation/all_languages.h"
+#include "platform/core/frame_phases.h"
 #include "platform/core/world.h"
 #include "platform/input/input_mapper.h"
 #include "platform/scene/scene_loader.h"
@@ -142,6 +150,38 @@ namespace {
 
 using namespace tramvolta;
 
+// A slow frame and where its time went.
+struct SlowFrame {
+  double micros = 0;
+  double clock = 0;
+  std::uint64_t allocations = 0;
+  std::array<double, platform::kPhaseCount> phases{};
+};
+
+void PrintSlowFrames(std::vector<SlowFrame> slow) {
+  std::sort(slow.begin(), slow.end(),
+            [](const SlowFrame& a, const SlowFrame& b) { return a.micros > b.micros; });
+  std::printf("\nslowest frames in play (us by phase):\n");
+  for (const SlowFrame& frame : slow) {
+    std::printf("  %8.1f us at %7.2f s, %3llu allocations:", frame.micros, frame.clock,
+                static_cast<unsigned long long>(frame.allocations));
+    for (std::size_t i = 0; i < platform::kPhaseCount; ++i) {
+      if (frame.phases[i] >= 1.0) {
+        std::printf(" %.*s %.0f", static_cast<int>(platform::kFramePhases[i].name.size()),
+                    platform::kFramePhases[i].name.data(), frame.phases[i]);
+      }
+    }
+    std::printf("\n");
+  }
+}
+
+// Microseconds of processor time this thread has used.
+double ThreadMicros() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 template <class T>
 T At(std::vector<T> values, double share) {
   if (values.empty()) return T{};
@@ -156,6 +196,7 @@ int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 300;
   const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
   const bool recordSites = argc > 3 && std::string(argv[3]) == "--sites";
+  const bool timePhases = argc > 3 && std::string(argv[3]) == "--phases";
   if (recordSites) {
     // The unwinder loads itself on its first use; let it do so before anything is recorded.
     void* warm[4];
@@ -195,13 +236,16 @@ int main(int argc, char** argv) {
     // game's logic. It runs where the game input would run it, right after the window's
     // events (of which a headless game has none).
     double autopilotMicros = 0;
+    double autopilotCpuMicros = 0;
     std::uint64_t autopilotAllocations = 0;
     const std::function<void()> steer = [&] {
       const bool wasRecording = recording;
       recording = false;
       const std::uint64_t before = allocations.load(std::memory_order_relaxed);
       const auto start = std::chrono::steady_clock::now();
+      const double cpuStart = ThreadMicros();
       autopilot.Update(session->world.GetTime().unscaledTime, input);
+      autopilotCpuMicros += ThreadMicros() - cpuStart;
       autopilotMicros +=
           std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
               .count();
@@ -210,9 +254,26 @@ int main(int argc, char** argv) {
     };
     platform::ServiceLink turn =
         session->world.AddTurn(platform::Phase::input, "player input", [&] { input.Frame(steer); });
+    // With --phases, a clock read as the last turn of every phase.
+    auto frameStart = std::chrono::steady_clock::now();
+    std::array<double, platform::kPhaseCount> phaseEnds{};
+    std::vector<platform::ServiceLink> phaseClocks;
+    if (timePhases) {
+      for (std::size_t i = 0; i < platform::kPhaseCount; ++i) {
+        phaseClocks.push_back(
+            session->world.AddTurn(platform::kFramePhases[i].phase, "phase clock", [&, i] {
+              phaseEnds[i] = std::chrono::duration<double, std::micro>(
+                                 std::chrono::steady_clock::now() - frameStart)
+                                 .count();
+            }));
+      }
+    }
+    constexpr std::size_t kSlowFrames = 15;
+    std::vector<SlowFrame> slowest;  // the kSlowFrames slowest so far, in no order
 
     std::vector<double> times;          // microseconds of each frame in play, the game's own
     std::vector<double> withAutopilot;  // the same with the autopilot's share
+    std::vector<double> cpuTimes;       // the game's processor time of each frame in play
     std::vector<std::uint64_t> counts;  // allocations of each frame in play, past the warm-up
     double runStart = -1;
     const float frame = 1.0f / 60.0f;
@@ -224,10 +285,15 @@ int main(int argc, char** argv) {
       recording = recordSites && Modules::statusGame == StatusGame::play && runStart >= 0 &&
                   session->world.GetTime().unscaledTime - runStart > 10;
       autopilotMicros = 0;
+      autopilotCpuMicros = 0;
       autopilotAllocations = 0;
       const std::uint64_t before = allocations.load(std::memory_order_relaxed);
       const auto start = std::chrono::steady_clock::now();
+      const double cpuStart = ThreadMicros();
+      frameStart = start;
+      phaseEnds.fill(0);
       session->world.Frame(frame);
+      const double cpuMicros = ThreadMicros() - cpuStart;
       const auto end = std::chrono::steady_clock::now();
       const std::uint64_t made =
           allocations.load(std::memory_order_relaxed) - before - autopilotAllocations;
@@ -241,7 +307,27 @@ int main(int argc, char** argv) {
       const double micros = std::chrono::duration<double, std::micro>(end - start).count();
       times.push_back(micros - autopilotMicros);
       withAutopilot.push_back(micros);
+      cpuTimes.push_back(cpuMicros - autopilotCpuMicros);
       if (clock - runStart > 10) counts.push_back(made);
+      if (timePhases) {
+        SlowFrame slow{micros - autopilotMicros, clock, made, {}};
+        // A phase's time runs from the end of the one before; a phase without a fixed step
+        // still reads its clock, so every end is set.
+        double from = 0;
+        for (std::size_t i = 0; i < platform::kPhaseCount; ++i) {
+          slow.phases[i] = phaseEnds[i] - from;
+          from = phaseEnds[i];
+        }
+        slow.phases[0] -= autopilotMicros;
+        if (slowest.size() < kSlowFrames) {
+          slowest.push_back(slow);
+        } else {
+          auto least = std::min_element(
+              slowest.begin(), slowest.end(),
+              [](const SlowFrame& a, const SlowFrame& b) { return a.micros < b.micros; });
+          if (least->micros < slow.micros) *least = slow;
+        }
+      }
     }
     double mean = 0;
     for (std::uint64_t c : counts)
@@ -253,10 +339,13 @@ int main(int argc, char** argv) {
                 At(times, 0.5), At(times, 0.999), At(times, 1.0));
     std::printf("with the autopilot: median %.1f us, 99.9th percentile %.1f us, worst %.1f us\n",
                 At(withAutopilot, 0.5), At(withAutopilot, 0.999), At(withAutopilot, 1.0));
+    std::printf("processor time: median %.1f us, 99.9th percentile %.1f us, worst %.1f us\n",
+                At(cpuTimes, 0.5), At(cpuTimes, 0.999), At(cpuTimes, 1.0));
     std::printf("allocations per frame in play (steady): median %llu, mean %.2f, worst %llu\n",
                 static_cast<unsigned long long>(At(counts, 0.5)), mean,
                 static_cast<unsigned long long>(At(counts, 1.0)));
     if (recordSites) PrintSites(counts.size());
+    if (timePhases) PrintSlowFrames(slowest);
     session->world.SetSceneBuilder({});
   }
   session.reset();

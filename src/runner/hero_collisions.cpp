@@ -256,7 +256,7 @@ void HeroController::OnContactBegin(const platform::Contact& contact) {
 }
 
 void HeroController::OnFixedStep() {
-  barriersLastStep = std::move(barriersThisStep);
+  barriersLastStep.swap(barriersThisStep);  // both keep their memory from step to step
   barriersThisStep.clear();
   auto* physics = GetWorld().Find<platform::PhysicsWorld>();
   SceneObject* shapeObject = myCollider.Get();
@@ -269,12 +269,11 @@ void HeroController::OnFixedStep() {
   }
   // The query's set may be a fixed step old; the bounds are read from the objects now.
   const platform::Aabb hero = WorldBounds(*own);
-  std::vector<platform::Collider*> colliders;
-  for (platform::Collider* collider :
-       physics->OverlapSphere(Object().Position(), kWatchRadius, physics->MaskOf({"ZNV-Barrier"}),
-                              platform::QueryTriggers::ignore)) {
+  std::vector<platform::Collider*>& colliders = watchColliders;
+  physics->OverlapSphere(Object().Position(), kWatchRadius, colliders,
+                         physics->MaskOf({"ZNV-Barrier"}), platform::QueryTriggers::ignore);
+  for (platform::Collider* collider : colliders) {
     const platform::Aabb box = WorldBounds(*collider);
-    colliders.push_back(collider);
     barriersThisStep.push_back(
         {collider->Object().Handle(), box.min, box.max, collider->Object().Position().z});
   }

@@ -191,6 +191,7 @@ class HeroController final : public platform::BehaviourOf<HeroController> {
     float z = 0;                  // its object's world z
   };
   std::vector<BarrierPlace> barriersLastStep, barriersThisStep;
+  std::vector<platform::Collider*> watchColliders;  // this step's, beside barriersThisStep
   void OnFixedStep() override;
 
   // ---- Power-ups (hero_power_ups.cpp). ----

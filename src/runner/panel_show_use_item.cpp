@@ -44,7 +44,7 @@ void PanelShowUseItem::OnFixedStep() {
     // The run's reset clears the power-up flags itself; the other panels go the same way.
     destroyed_ = true;
     CancelInvoke();
-    GetWorld().Destroy(Object());
+    End();
     return;
   }
   platform::Image* bar = imgProgressBar.Get();
@@ -109,7 +109,35 @@ void PanelShowUseItem::DestroyPanel() {
       panel->Push();
     }
   }
-  GetWorld().Destroy(Object());
+  End();
+}
+
+void PanelShowUseItem::PutAway() {
+  if (Pooled()) return;
+  destroyed_ = true;
+  CancelInvoke();
+  End();
+}
+
+void PanelShowUseItem::End() {
+  Object().SetActive(false);
+}
+
+void PanelShowUseItem::Reopen() {
+  numberSlot = 0;
+  codeItemNow = TypeItems::coin;
+  timeUseItem = {0, 0};
+  totalTime = 0;
+  runTimeCool = 0;
+  imgProgressBar = {};
+  handleContent = true;
+  closing_ = false;
+  destroyed_ = false;
+  if (auto* body = Object().GetBehaviour<platform::Rigidbody2D>()) {
+    body->SetVelocity({0, 0});
+  }
+  if (auto* animator = Object().GetBehaviour<platform::Animator>()) animator->ResetToDefault();
+  GetWorld().Restart(Object());
 }
 
 void PanelShowUseItem::EndPowerUp() const {

@@ -2,6 +2,8 @@
 // physics steps, shows the time left as the fill of its "RunTime" image, and when the time is
 // up closes itself, ends the power-up on the hero and lets the panels above it in its column
 // drop a row into the gap. Panels are opened and restarted by Modules::SetPanelShowItem.
+// A panel that has ended is switched off and waits, as a child of the HUD's column, to be
+// opened again for the next power-up: a run makes no new ones once it has had a few.
 //
 // The power-up is ended by a message by name to the hero's object (RemovePowerItem,
 // RemoveMagnetItem(true), RemoveXPointItem, RemoveSkisItem(true)); without a hero, or a hero
@@ -45,14 +47,24 @@ class PanelShowUseItem final : public platform::BehaviourOf<PanelShowUseItem> {
   void SetClosePanel();
   void DestroyPanel();
 
-  // Whether the panel is on its way out (closing, or destroyed).
-  bool Closing() const { return closing_; }
+  // Whether the panel is on its way out (closing, or ended and waiting to be opened again).
+  bool Closing() const { return closing_ || destroyed_; }
+  // Whether it has ended and waits, switched off, to be opened again.
+  bool Pooled() const { return destroyed_ && !Object().ActiveSelf(); }
+  // Takes an ended panel out of the pool as a new one: its count and state from the start,
+  // its 2D body at rest, its animation at its first state. It opens (OnStart) as a new
+  // panel would once the caller has switched it on.
+  void Reopen();
+  // Ends the panel at once, without ending its power-up (a new run clears those itself).
+  void PutAway();
 
  private:
   // Whether this panel's timer moves on in the present state of the run.
   bool Counts() const;
   void EndPowerUp() const;
   void Push();
+  // The panel's end: switched off, to wait for the next power-up.
+  void End();
 
   bool closing_ = false;
   bool destroyed_ = false;

@@ -40,7 +40,7 @@ void LoadDataGame::OnCreated() {
   Modules::totalUseGame =
       Modules::totalUseGame < kMaxUseGame ? Modules::totalUseGame + 1 : kMaxUseGame;
   store.SetInt(kUseGameKey, Modules::totalUseGame);
-  store.Flush();
+  store.FlushInBackground();
 
   Modules::LoadDataSave();
   Modules::listResources = listResources;

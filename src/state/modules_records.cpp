@@ -317,7 +317,7 @@ void DiscardResumeRecordOfAnotherVersion() {
     SaveLoadData::DeleteVar(key);
   }
   store.SetInt(kVersionKey, Modules::versionCode);
-  store.Flush();
+  store.FlushInBackground();
 }
 
 // The language: the device's own the first time it is one the game speaks, the stored
@@ -501,7 +501,7 @@ void Modules::SaveNewDateTime(std::string_view prefix) {
   put("Hour", now.hour);
   put("Minute", now.minute);
   put("Second", now.second);
-  store.Flush();
+  store.FlushInBackground();
 }
 
 platform::LocalDateTime Modules::LoadOldDateTime(std::string_view prefix) {

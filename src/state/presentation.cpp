@@ -1,6 +1,8 @@
 // The registry's sound and presentation routines: one-shot sounds on the source pool with the
 // coin chime's pitch ramp, looped music, power-up models on the hero, the HUD's timer panels,
 // the "+N" labels, layers and the share-video buttons.
+#include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -80,7 +82,7 @@ void SetLayerBelow(SceneObject& object, int layer) {
 
 // The smallest slot no panel holds: odd ones only while the left column is kept for the
 // head-start and score-booster buttons.
-int FreeSlot(const std::vector<int>& used, bool oddOnly) {
+int FreeSlot(std::span<const int> used, bool oddOnly) {
   const int step = oddOnly ? 2 : 1;
   for (int slot = oddOnly ? 1 : 0;; slot += step) {
     bool taken = false;
@@ -88,6 +90,25 @@ int FreeSlot(const std::vector<int>& used, bool oddOnly) {
       taken = taken || u == slot;
     if (!taken) return slot;
   }
+}
+
+// At most one timer panel a kind of power-up.
+constexpr std::size_t kMaxPanels = static_cast<std::size_t>(TypeItems::endTunner) + 1;
+
+// A panel of the template's column: one that has ended and waits in the container, opened
+// again as new, or else a new copy.
+SceneObject& PanelFromPool(SceneObject& container, const SceneObject& panelTemplate) {
+  for (const platform::ObjectHandle& handle : container.Children()) {
+    SceneObject* child = handle.Get();
+    if (child == nullptr || child->IsDestroyPending() || child->Name() != panelTemplate.Name())
+      continue;
+    auto* panel = child->GetBehaviour<PanelShowUseItem>();
+    if (panel == nullptr || !panel->Pooled()) continue;
+    panel->Reopen();
+    child->SetActive(true);
+    return *child;
+  }
+  return container.GetWorld().Instantiate(panelTemplate, &container);
 }
 
 }  // namespace
@@ -191,12 +212,13 @@ void Modules::ShowPanelEffectAddPoint(int pointAdd, const platform::Vector3& loc
 void Modules::SetPanelShowItem(TypeItems kind, const SpriteRef& icon) {
   SceneObject* container = containMesItems.Get();
   if (container == nullptr) return;
-  std::vector<int> used;
+  std::array<int, kMaxPanels> used{};
+  std::size_t usedCount = 0;
   for (const platform::ObjectHandle& handle : container->Children()) {
     SceneObject* child = handle.Get();
     if (child == nullptr || child->IsDestroyPending()) continue;
     auto* panel = child->GetBehaviour<PanelShowUseItem>();
-    if (panel == nullptr) continue;
+    if (panel == nullptr || panel->Pooled()) continue;
     if (panel->codeItemNow == kind) {
       // The power-up picked up again: its panel opens again with a new duration.
       if (auto* animator = child->GetBehaviour<platform::Animator>()) {
@@ -207,14 +229,15 @@ void Modules::SetPanelShowItem(TypeItems kind, const SpriteRef& icon) {
       panel->ResetTime(GetTimeItemUse(kind));
       return;
     }
-    used.push_back(panel->numberSlot);
+    if (usedCount < used.size()) used[usedCount++] = panel->numberSlot;
   }
 
-  const int slot = FreeSlot(used, totalHeadStart != 0 || totalScoreBooster != 0);
+  const int slot =
+      FreeSlot({used.data(), usedCount}, totalHeadStart != 0 || totalScoreBooster != 0);
   const bool left = slot % 2 == 0;
   SceneObject* panelTemplate = left ? panelShowEatItemsLeft.Get() : panelShowEatItemsRight.Get();
   if (panelTemplate == nullptr) return;
-  SceneObject& copy = container->GetWorld().Instantiate(*panelTemplate, container);
+  SceneObject& copy = PanelFromPool(*container, *panelTemplate);
   const int row = slot / 2;
   copy.SetLocalPosition(
       {left ? kPanelLeftX : kPanelRightX, static_cast<float>(row) * kPanelRowHeight, 0});

@@ -11,10 +11,12 @@
 #include "platform/core/services.h"
 #include "platform/core/world.h"
 #include "platform/render/particle_system.h"
+#include "platform/store/preference_store.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "runner/enemy_controller.h"
 #include "runner/hero_controller.h"
+#include "runner/panel_show_use_item.h"
 #include "state/message_box.h"
 #include "state/modules.h"
 #include "world/effects/gradient.h"
@@ -33,13 +35,20 @@ void Hide(const ObjectHandle& object) {
 }
 
 // Every child taken out of its parent at once and destroyed at the frame's end, so that
-// whatever fills the container again in this frame sees it empty.
-void DestroyChildren(const ObjectHandle& container) {
+// whatever fills the container again in this frame sees it empty. Timer panels, when asked,
+// are put away instead, to be opened again by the next run's power-ups.
+void DestroyChildren(const ObjectHandle& container, bool keepTimerPanels = false) {
   SceneObject* parent = container.Get();
   if (parent == nullptr) return;
   std::vector<SceneObject*> children;
   for (const ObjectHandle& child : parent->Children()) {
-    if (SceneObject* c = child.Get()) children.push_back(c);
+    SceneObject* c = child.Get();
+    if (c == nullptr) continue;
+    if (auto* panel = keepTimerPanels ? c->GetBehaviour<PanelShowUseItem>() : nullptr) {
+      panel->PutAway();
+      continue;
+    }
+    children.push_back(c);
   }
   platform::World& world = parent->GetWorld();
   for (SceneObject* child : children) {
@@ -165,7 +174,7 @@ void Modules::ResetGame() {
   }
 
   DestroyChildren(containButtonBuy);
-  DestroyChildren(containMesItems);
+  DestroyChildren(containMesItems, true);
 
   if (platform::Text* label = textXPointPlay.Get())
     label->text = "x" + std::to_string(xPointPlayer);
@@ -247,11 +256,14 @@ void Modules::HandleGameOver() {
 
   // The next page: a new record, then boxes to open, then the leaderboard. A page that is not
   // in the scene passes the turn to the next; without any, the run ends on the main page.
-  if (scorePlayer > totalScore) {
+  const bool newRecord = scorePlayer > totalScore;
+  if (newRecord) {
     totalScore = scorePlayer;
     SaveScore();
-    if (OpenPage(containHighScore)) return;
   }
+  // The run's coins, record and restart point are on the disk before any page shows them.
+  platform::Services::Store().Flush();
+  if (newRecord && OpenPage(containHighScore)) return;
   if (totalMysteryBox >= 1) {
     const std::string previous = nextPageOpenBox;
     nextPageOpenBox = "ShowAchievement";

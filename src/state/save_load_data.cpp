@@ -89,7 +89,7 @@ bool SaveLoadData::SaveData(std::string_view varName, std::string_view data, boo
   platform::PreferenceStore& store = platform::Services::Store();
   store.SetString(varName, data);
   if (MaHoa) store.SetString(ShadowKey(varName), MaHoaVigenere(data, khoaBiMat));
-  return store.Flush();
+  return store.FlushInBackground();
 }
 
 std::string SaveLoadData::LoadData(std::string_view varName, bool MaHoa) {
@@ -117,13 +117,13 @@ bool SaveLoadData::DeleteVar(std::string_view varName) {
   platform::PreferenceStore& store = platform::Services::Store();
   store.DeleteKey(varName);
   store.DeleteKey(ShadowKey(varName));
-  return store.Flush();
+  return store.FlushInBackground();
 }
 
 bool SaveLoadData::DeleteAllVar(std::string_view /*ignored*/) {
   platform::PreferenceStore& store = platform::Services::Store();
   store.DeleteAll();
-  return store.Flush();
+  return store.FlushInBackground();
 }
 
 std::vector<int> SaveLoadData::ViTriPhanTuKhoa(std::string_view text, std::string_view key) {

@@ -36,16 +36,18 @@ class SaveLoadData {
   // identifier, or defaultKey when the identifier is empty.
   static void UseDeviceKey(std::string_view deviceIdentifier);
 
-  // Writes `data` under `varName` (and its scrambled copy when `MaHoa`), then flushes. True
-  // when the value is kept. A protected value with a character outside the alphabet could
+  // Writes `data` under `varName` (and its scrambled copy when `MaHoa`), then flushes in the
+  // background (the frame never waits for the disk). False when the store already knows that
+  // the value cannot be kept. A protected value with a character outside the alphabet could
   // never verify, so it is refused with a warning, and the key's old copies are deleted so
   // that it reads as its default, as the refused value would have.
   static bool SaveData(std::string_view varName, std::string_view data, bool MaHoa);
   // The value under `varName`; in protected mode "" unless the scrambled copy matches.
   static std::string LoadData(std::string_view varName, bool MaHoa);
-  // Deletes the value and its scrambled copy, then flushes; true when that is kept.
+  // Deletes the value and its scrambled copy, then flushes in the background; false when
+  // the store knows that cannot be kept.
   static bool DeleteVar(std::string_view varName);
-  // Deletes every entry of the store, then flushes; true when that is kept.
+  // Deletes every entry of the store, then flushes in the background; as DeleteVar.
   static bool DeleteAllVar(std::string_view ignored = {});
 
   // Why `data` cannot be kept as a protected value (it names the first character outside the

@@ -39,9 +39,14 @@ class TimerPanels : public test_support::RunnerTest {
     for (const platform::ObjectHandle& h : container->Children()) {
       SceneObject* child = h.Get();
       if (child == nullptr || child->IsDestroyPending()) continue;
-      if (auto* p = child->GetBehaviour<PanelShowUseItem>()) panels.push_back(p);
+      if (auto* p = child->GetBehaviour<PanelShowUseItem>(); p != nullptr && !p->Pooled())
+        panels.push_back(p);
     }
     return panels;
+  }
+  // Whether the panel has left the HUD: destroyed, or ended and waiting to be opened again.
+  static bool Gone(const platform::ObjectHandle& panel) {
+    return !panel || !panel->ActiveInHierarchy();
   }
   PanelShowUseItem* PanelOf(TypeItems kind) const {
     for (PanelShowUseItem* p : Panels()) {
@@ -242,9 +247,9 @@ TEST_F(TimerPanels, WhenTheTimeIsUpThePanelClosesAndEndsItsPowerUpOnce) {
     EXPECT_EQ(Part<platform::Image>(panel, "RunTime").fillAmount, 0.0f);
     EXPECT_TRUE(hero->calls.empty()) << "ended before its closing animation";
     Seconds(0.28f);
-    ASSERT_TRUE(handle) << "gone before its closing animation was over";
+    ASSERT_FALSE(Gone(handle)) << "gone before its closing animation was over";
     Seconds(0.1f);
-    EXPECT_FALSE(handle);
+    EXPECT_TRUE(Gone(handle));
     EXPECT_EQ(hero->calls, c.endings);
     Seconds(1);
     EXPECT_EQ(hero->calls, c.endings) << "ended more than once";
@@ -268,7 +273,7 @@ TEST_F(TimerPanels, RemovePanelClosesItAtTheNextStepEvenWhenFrozen) {
     Steps(1);
     EXPECT_TRUE(panel.Closing());
     Seconds(0.4f);
-    EXPECT_FALSE(handle);
+    EXPECT_TRUE(Gone(handle));
     EXPECT_EQ(hero->calls, c.endings);
   }
 }
@@ -296,9 +301,40 @@ TEST_F(TimerPanels, AtGameOverEveryPanelVanishesWithoutEndingItsPowerUp) {
   Modules::statusGame = StatusGame::over;
   Steps(1);
   for (const platform::ObjectHandle& h : handles)
-    EXPECT_FALSE(h);
+    EXPECT_TRUE(Gone(h));
   Seconds(1);
   EXPECT_TRUE(hero->calls.empty());
+}
+
+// An ended panel waits in the column and is opened again for the next power-up of its
+// column, as a new one: a run makes no new panels once it has had a few.
+TEST_F(TimerPanels, AnEndedPanelIsOpenedAgainAsNewForTheNextPowerUp) {
+  Modules::timeUseMagnet = {1, 1};
+  Modules::timeUsePower = {2, 2};
+  Modules::statusGame = StatusGame::play;
+  PanelShowUseItem& first = Open(TypeItems::magnet);
+  const platform::ObjectHandle handle = first.Object().Handle();
+  Seconds(1.5f);
+  ASSERT_TRUE(Gone(handle));
+  ASSERT_TRUE(handle);
+  const std::size_t children = container->ChildCount();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    hero->calls.clear();
+    PanelShowUseItem& again = Open(TypeItems::sneaker);
+    EXPECT_EQ(again.Object().Handle(), handle);
+    EXPECT_EQ(again.numberSlot, 0);
+    EXPECT_FALSE(again.Closing());
+    EXPECT_EQ(Part<platform::Image>(again, "RunTime").fillAmount, 1.0f);
+    Steps(50);
+    EXPECT_EQ(again.runTimeCool, 50);
+    EXPECT_EQ(again.totalTime, 100) << "its own duration, drawn as it opened";
+    EXPECT_FALSE(again.Closing());
+    Seconds(2.5f);
+    EXPECT_TRUE(Gone(handle));
+    EXPECT_EQ(hero->calls, std::vector<std::string>{"RemovePowerItem"});
+    EXPECT_EQ(container->ChildCount(), children);
+  }
 }
 
 TEST_F(TimerPanels, PanelsSettleInTheirRowsAndTheOnesAboveAClosedOneDropARow) {

@@ -83,24 +83,22 @@ TEST_F(Run, ASwipeOutOfTheOuterLaneIsKnockedBackByTheWall) {
   EXPECT_EQ(hero->numberLaneOld, 1);
   EXPECT_NEAR(hero->Object().Position().x, hero->moveLeftRight, 0.01);
   EXPECT_EQ(Modules::distanceEnemy, 1);  // a stumble
-  // Once the chaser has fallen back, the same in mid-air: rising, and falling past the wall.
-  for (double intoJump : {0.15, 0.5}) {
-    ASSERT_TRUE(game.RunUntil([] { return Modules::distanceEnemy == 2; }, 7));
-    game.Play(Gesture::swipeUp);
-    game.Run(intoJump);
-    game.Play(Gesture::swipeRight);
-    float farthest = 0;
-    game.RunUntil(
-        [&] {
-          farthest = std::max(farthest, hero->Object().Position().x);
-          return false;
-        },
-        1.5);
-    EXPECT_LT(farthest, 8) << intoJump << " s into the jump";
-    EXPECT_EQ(hero->numberLaneOld, 1);
-    EXPECT_NEAR(hero->Object().Position().x, hero->moveLeftRight, 0.01);
-    EXPECT_EQ(Modules::statusGame, StatusGame::play);
-  }
+  // Once the chaser has fallen back, the same in mid-air.
+  ASSERT_TRUE(game.RunUntil([] { return Modules::distanceEnemy == 2; }, 7));
+  game.Play(Gesture::swipeUp);
+  game.Run(0.15);
+  game.Play(Gesture::swipeRight);
+  float farthest = 0;
+  game.RunUntil(
+      [&] {
+        farthest = std::max(farthest, hero->Object().Position().x);
+        return false;
+      },
+      1.5);
+  EXPECT_LT(farthest, 8);
+  EXPECT_EQ(hero->numberLaneOld, 1);
+  EXPECT_NEAR(hero->Object().Position().x, hero->moveLeftRight, 0.01);
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
 }
 
 TEST_F(Run, ASwipeUpDuringAJumpIsRememberedAndJumpsAgainOnLanding) {

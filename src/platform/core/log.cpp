@@ -1,6 +1,7 @@
 #include "platform/core/log.h"
 
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 namespace tramvolta::platform {
@@ -10,6 +11,12 @@ namespace {
 Log::Sink& CurrentSink() {
   static Log::Sink sink;
   return sink;
+}
+
+// Lines may come from more than one thread (the store writes on its own): one at a time.
+std::recursive_mutex& SinkMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
 }
 
 const char* Prefix(LogLevel level) {
@@ -26,10 +33,12 @@ const char* Prefix(LogLevel level) {
 }  // namespace
 
 void Log::SetSink(Sink sink) {
+  std::lock_guard lock(SinkMutex());
   CurrentSink() = std::move(sink);
 }
 
 void Log::Write(LogLevel level, std::string_view message) {
+  std::lock_guard lock(SinkMutex());
   if (CurrentSink()) {
     CurrentSink()(level, message);
     return;

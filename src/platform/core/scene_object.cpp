@@ -163,6 +163,8 @@ void SceneObject::Attach(std::unique_ptr<Behaviour> behaviour) {
   }
   b.owner_ = this;
   behaviours_.push_back(std::move(behaviour));
+  // Its place in the hook lists is made now, so that enabling it later allocates nothing.
+  hookSlots_.resize(behaviours_.size());
   world_->Announce(b);
 }
 

@@ -223,12 +223,36 @@ SceneObject& World::Instantiate(const SceneObject& original, SceneObject* parent
       copy->owner_ = to;
       to->behaviours_.push_back(std::move(copy));
     }
+    to->hookSlots_.resize(to->behaviours_.size());
   }
   remap_ = nullptr;
 
   Adopt(root, parent);
   RefreshActive(root);
   return root;
+}
+
+void World::Restart(SceneObject& object) {
+  for (std::uint32_t i = 0; i < object.behaviours_.size(); ++i) {
+    Behaviour& b = *object.behaviours_[i];
+    b.started_ = false;
+    if (b.live_ && !b.startPending_) {
+      b.startPending_ = true;
+      AddToList(pendingStarts_, b, i);
+    }
+    if (!b.created_) continue;  // it joins the lists when it is first created
+    SceneObject::HookSlots& slots = SlotsOf(b, i);
+    for (HookKind kind : {HookKind::fixedStep, HookKind::frame, HookKind::afterFrame}) {
+      std::uint32_t& at = slots.at[static_cast<std::size_t>(kind)];
+      if (at == kNoHookSlot) continue;
+      ListOf(kind).Remove(at);
+      at = kNoHookSlot;
+    }
+    BehaviourAttached(b);
+  }
+  for (const ObjectHandle& child : object.children_) {
+    if (SceneObject* c = child.Get()) Restart(*c);
+  }
 }
 
 void World::Destroy(SceneObject& object) {

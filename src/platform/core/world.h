@@ -85,6 +85,11 @@ class World {
   SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
   // Destroys the object and everything below it at the end of the frame.
   void Destroy(SceneObject& object);
+  // For an object pool: an inactive object, taken out of the pool, starts again as a copy
+  // made now would. Every behaviour on it and below it gets OnStart again once it is live,
+  // and its hooks take their turns after those of the behaviours already there. Their
+  // fields are as they were left: what the pool's user reads must be set again.
+  void Restart(SceneObject& object);
   // Destroys every object that is not persistent (nor under a persistent root): a scene change.
   void DestroyScene();
   const std::vector<ObjectHandle>& Roots() const { return roots_; }

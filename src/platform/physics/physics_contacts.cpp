@@ -140,7 +140,9 @@ void PhysicsWorld::Impl::CollectContacts() {
   });
 
   nextTouching.clear();
-  std::vector<PhysicsEvent> ends, begins, entries;
+  ends.clear();
+  begins.clear();
+  entries.clear();
   for (std::size_t first = 0; first < touchPoints.size();) {
     std::size_t last = first;
     float nearest = INFINITY;
@@ -170,6 +172,10 @@ void PhysicsWorld::Impl::CollectContacts() {
     event.a = EventSideOf(touch.lowSlot);
     event.b = EventSideOf(touch.highSlot);
     if (!trigger) {
+      if (!spareLists.empty()) {
+        event.points = std::move(spareLists.back());
+        spareLists.pop_back();
+      }
       for (std::size_t p = from; p < last; ++p) {
         if (touchPoints[p].distance <= kTouchDistance) event.points.push_back(touchPoints[p].at);
       }
@@ -197,6 +203,7 @@ void PhysicsWorld::Impl::CollectContacts() {
   for (std::vector<PhysicsEvent>* list : {&ends, &begins, &entries}) {
     for (PhysicsEvent& event : *list)
       queue.push_back(std::move(event));
+    list->clear();
   }
 }
 
@@ -221,12 +228,18 @@ void PhysicsWorld::Impl::EndPairsOf(int slot, bool tell) {
 // ---------------------------------------------------------------- delivery
 
 void PhysicsWorld::Impl::DeliverQueue() {
-  // Hooks may end further contacts (by switching colliders off); those join the queue.
-  while (!queue.empty()) {
-    PhysicsEvent event = std::move(queue.front());
-    queue.pop_front();
+  // Hooks may end further contacts (by switching colliders off); those join the queue. The
+  // event is taken out before its delivery, so that a growing queue cannot move it.
+  while (queueHead < queue.size()) {
+    PhysicsEvent event = std::move(queue[queueHead++]);
     Deliver(event);
+    if (event.points.capacity() > 0) {
+      event.points.clear();
+      spareLists.push_back(std::move(event.points));
+    }
   }
+  queue.clear();
+  queueHead = 0;
 }
 
 void PhysicsWorld::Impl::Deliver(PhysicsEvent& event) {
@@ -239,11 +252,16 @@ void PhysicsWorld::Impl::Deliver(PhysicsEvent& event) {
   Collider* colliderA = event.a.collider.Get();
   Collider* colliderB = event.b.collider.Get();
 
+  // One contact for both sides: the points are lent to it for the delivery, not copied.
+  Contact contact;
+  contact.points = std::move(event.points);
   auto tell = [&](const EventSide& side, Collider* self, Collider* other,
                   const EventSide& otherSide) {
     if (side.silent) return;
     if (event.kind == Kind::enter && other == nullptr) return;
-    Contact contact{self, other, otherSide.object, event.points};
+    contact.thisCollider = self;
+    contact.otherCollider = other;
+    contact.other = otherSide.object;
     for (const ObjectHandle* receiver : {&side.object, &side.bodyObject}) {
       SceneObject* object = receiver->Get();
       if (object == nullptr || !object->ActiveInHierarchy() || object->IsDestroyPending()) {
@@ -272,6 +290,7 @@ void PhysicsWorld::Impl::Deliver(PhysicsEvent& event) {
   // The first side's hooks may have switched the second side's collider off: then that
   // side has left and hears nothing (the first side gets the end with the next events).
   if (event.kind == Kind::end || TakesPart(event.b)) tell(event.b, colliderB, colliderA, event.a);
+  event.points = std::move(contact.points);
 }
 
 }  // namespace tramvolta::platform

@@ -79,23 +79,31 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vec
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& centre, float radius,
                                                    LayerMask layers, QueryTriggers triggers) {
+  std::vector<Collider*> colliders;
+  OverlapSphere(centre, radius, colliders, layers, triggers);
+  return colliders;
+}
+
+void PhysicsWorld::OverlapSphere(const Vector3& centre, float radius, std::vector<Collider*>& found,
+                                 LayerMask layers, QueryTriggers triggers) {
+  found.clear();
   Impl& m = *impl_;
   m.EnsureSynced();
-  if (!Finite(centre) || !std::isfinite(radius) || radius < 0) return {};
+  if (!Finite(centre) || !std::isfinite(radius) || radius < 0) return;
   Aabb box{centre - Vector3{radius, radius, radius}, centre + Vector3{radius, radius, radius}};
 
-  std::vector<const ColliderRecord*> found;
+  // Nothing is called out of this loop, so the scratch list cannot be in use twice.
+  std::vector<const ColliderRecord*>& records = m.overlapRecords;
+  records.clear();
   for (const ColliderRecord& r : m.colliders) {
     if (!Wanted(r, layers, triggers) || !box.Overlaps(r.bounds)) continue;
-    if (OverlapsSphere(r.world, centre, radius)) found.push_back(&r);
+    if (OverlapsSphere(r.world, centre, radius)) records.push_back(&r);
   }
-  std::sort(found.begin(), found.end(),
+  std::sort(records.begin(), records.end(),
             [](const ColliderRecord* a, const ColliderRecord* b) { return a->serial < b->serial; });
-  std::vector<Collider*> colliders;
-  colliders.reserve(found.size());
-  for (const ColliderRecord* r : found)
-    colliders.push_back(r->collider);
-  return colliders;
+  for (const ColliderRecord* r : records)
+    found.push_back(r->collider);
+  records.clear();
 }
 
 }  // namespace tramvolta::platform

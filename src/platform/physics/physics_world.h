@@ -83,6 +83,13 @@ class PhysicsWorld {
   std::vector<Collider*> OverlapSphere(const Vector3& centre, float radius,
                                        LayerMask layers = kAllLayers,
                                        QueryTriggers triggers = QueryTriggers::include);
+  // The same into `found`, which is emptied first and keeps its capacity, so that a query
+  // made every step allocates nothing once the list has grown. The list is the caller's own:
+  // the physics keeps no pointer into it, and a query made while the caller still walks an
+  // earlier answer (from a contact hook, say) must go into another list.
+  void OverlapSphere(const Vector3& centre, float radius, std::vector<Collider*>& found,
+                     LayerMask layers = kAllLayers,
+                     QueryTriggers triggers = QueryTriggers::include);
   // Reads every collider's and body's transform now, for queries.
   void SyncTransforms();
 

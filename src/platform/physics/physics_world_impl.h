@@ -14,7 +14,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -230,7 +229,14 @@ struct PhysicsWorld::Impl {
   // Scratch of CollectContacts, kept between steps for its memory.
   std::vector<TouchPoint> touchPoints;
   PairList nextTouching;
-  std::deque<PhysicsEvent> queue;
+  std::vector<PhysicsEvent> ends, begins, entries;
+  // Events waiting for delivery, from queueHead on: a list that keeps its memory, where a
+  // hook may add events while the earlier ones are delivered.
+  std::vector<PhysicsEvent> queue;
+  std::size_t queueHead = 0;
+  // Emptied point lists of delivered events, handed to new ones for their memory.
+  std::vector<std::vector<Vector3>> spareLists;
+  std::vector<const ColliderRecord*> overlapRecords;  // scratch for OverlapSphere
 
   std::uint64_t steps = 0;
   std::uint64_t syncedFrame = ~std::uint64_t{0};

@@ -27,6 +27,7 @@ class MemoryPreferenceStore : public PreferenceStore {
     ++flushCount;
     return whyNotKept_.empty();
   }
+  bool FlushInBackground() override { return Flush(); }
   std::string FlushError() const override { return whyNotKept_; }
   std::vector<Entry> Entries() const override;
 

@@ -1,5 +1,8 @@
 // The platform's key-value preference store: strings and integers by key.
 // Writes may be held back until Flush(); once Flush() has returned they survive a crash.
+// FlushInBackground() hands them to be written without waiting for the disk, in order: what
+// a crash keeps is always every change up to some point, never a later one without an
+// earlier one.
 #pragma once
 
 #include <string>
@@ -30,6 +33,9 @@ class PreferenceStore {
   // True when every change so far is kept; false when they live for this session only, and
   // then FlushError() says why.
   virtual bool Flush() = 0;
+  // Starts keeping every change so far and returns at once; a later Flush() waits for it.
+  // False when the store already knows that they live for this session only.
+  virtual bool FlushInBackground() = 0;
   virtual std::string FlushError() const = 0;
   // Every entry, ordered by key.
   virtual std::vector<Entry> Entries() const = 0;

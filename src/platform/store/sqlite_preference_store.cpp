@@ -2,9 +2,16 @@
 //
 // The whole table is read into memory when the file is opened; reads come from there, so they
 // see unflushed writes and keep working if the disk fails later. Writes are remembered as
-// pending changes, and Flush() writes them in one transaction. WAL with synchronous=FULL
-// syncs the log on every commit, so a returned Flush() survives a killed process and a power
-// cut. A failed flush keeps its changes pending and the next flush tries them again.
+// pending changes. A flush hands them to the store's one writer thread, which writes all that
+// it has been handed in one transaction; WAL with synchronous=FULL syncs the log on every
+// commit. So the game never waits for the disk in a frame, and what it gets:
+//   - Flush() returns once every change so far is committed: that survives a killed process
+//     and a power cut. The end of a run, quitting and closing the store flush so.
+//   - FlushInBackground() returns at once; its changes are on the disk a commit later (some
+//     milliseconds). A crash or a power cut before then loses them, and only them: commits
+//     keep the order of the changes, so what survives is every change up to some point.
+//   - A failed commit keeps its changes handed over and the next flush tries them again, with
+//     one warning for the whole outage.
 #include "platform/store/sqlite_preference_store.h"
 
 #include <sqlite3.h>
@@ -334,6 +341,7 @@ std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const std::filesyst
   if (!readOnlyReason.empty()) {
     notice += (notice.empty() ? "" : "; ") + readOnlyReason +
               ": saved progress loads, but progress will not be kept";
+    std::lock_guard lock(store->mutex_);
     store->readOnlyReason_ = readOnlyReason;
     store->writeFailureWarned_ = true;
   }
@@ -342,10 +350,16 @@ std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const std::filesyst
 }
 
 SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file, sqlite3* db)
-    : file_(std::move(file)), db_(db) {}
+    : file_(std::move(file)), db_(db), writer_([this] { WriterLoop(); }) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
-  FlushPending();
+  Flush();
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  writer_.join();
   sqlite3_finalize(upsert_);
   sqlite3_finalize(delete_);
   sqlite3_finalize(deleteAll_);
@@ -411,24 +425,24 @@ bool SqlitePreferenceStore::HasKey(std::string_view key) const {
 
 void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
   values_.insert_or_assign(std::string(key), std::string(value));
-  pending_.insert_or_assign(std::string(key), Value(std::string(value)));
+  pending_.entries.insert_or_assign(std::string(key), Value(std::string(value)));
 }
 
 void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
   values_.insert_or_assign(std::string(key), static_cast<std::int64_t>(value));
-  pending_.insert_or_assign(std::string(key), Value(static_cast<std::int64_t>(value)));
+  pending_.entries.insert_or_assign(std::string(key), Value(static_cast<std::int64_t>(value)));
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it != values_.end()) values_.erase(it);
-  pending_.insert_or_assign(std::string(key), std::nullopt);
+  pending_.entries.insert_or_assign(std::string(key), std::nullopt);
 }
 
 void SqlitePreferenceStore::DeleteAll() {
   values_.clear();
-  pending_.clear();
-  pendingDeleteAll_ = true;
+  pending_.entries.clear();
+  pending_.deleteAll = true;
 }
 
 std::vector<PreferenceStore::Entry> SqlitePreferenceStore::Entries() const {
@@ -444,26 +458,83 @@ std::vector<PreferenceStore::Entry> SqlitePreferenceStore::Entries() const {
   return out;
 }
 
+void SqlitePreferenceStore::Changes::Then(Changes&& later) {
+  if (later.deleteAll) {
+    *this = std::move(later);
+    return;
+  }
+  while (!later.entries.empty()) {
+    auto node = later.entries.extract(later.entries.begin());
+    auto at = entries.find(node.key());
+    if (at != entries.end()) {
+      at->second = std::move(node.mapped());
+    } else {
+      entries.insert(std::move(node));
+    }
+  }
+}
+
+std::uint64_t SqlitePreferenceStore::HandOver() {
+  std::uint64_t ticket = 0;
+  {
+    std::lock_guard lock(mutex_);
+    // Nothing new and nothing failed waiting for a retry: only a commit under way, if any,
+    // to wait for.
+    if (pending_.Empty() && handed_.Empty()) return requested_;
+    handed_.Then(std::move(pending_));
+    pending_ = Changes{};
+    ticket = ++requested_;
+  }
+  wake_.notify_one();
+  return ticket;
+}
+
 bool SqlitePreferenceStore::Flush() {
-  return FlushPending();
+  const std::uint64_t ticket = HandOver();
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [&] { return finished_ >= ticket; });
+  // Only a failed commit leaves changes handed over once the writer has caught up.
+  return handed_.Empty();
+}
+
+bool SqlitePreferenceStore::FlushInBackground() {
+  HandOver();
+  std::lock_guard lock(mutex_);
+  return readOnlyReason_.empty() && lastCommitKept_;
 }
 
 std::string SqlitePreferenceStore::FlushError() const {
-  if (pending_.empty() && !pendingDeleteAll_) return {};
+  std::lock_guard lock(mutex_);
+  if (pending_.Empty() && handed_.Empty()) return {};
   return readOnlyReason_.empty() ? flushError_ : readOnlyReason_;
 }
 
-bool SqlitePreferenceStore::FlushPending() {
-  if (pending_.empty() && !pendingDeleteAll_) return true;
-  if (!WritePending()) return false;
-  pending_.clear();
-  pendingDeleteAll_ = false;
-  writeFailureWarned_ = false;
-  flushError_.clear();
-  return true;
+void SqlitePreferenceStore::WriterLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stopping_ || finished_ < requested_; });
+    if (finished_ == requested_) return;  // stopping, with everything tried
+    const std::uint64_t upTo = requested_;
+    Changes changes = std::move(handed_);
+    handed_ = Changes{};
+    lock.unlock();
+    const bool kept = Commit(changes);
+    lock.lock();
+    lastCommitKept_ = kept;
+    if (kept) {
+      writeFailureWarned_ = false;
+      flushError_.clear();
+    } else {
+      // Kept for the next flush, under whatever was handed over meanwhile.
+      changes.Then(std::move(handed_));
+      handed_ = std::move(changes);
+    }
+    finished_ = upTo;
+    done_.notify_all();
+  }
 }
 
-bool SqlitePreferenceStore::WritePending() {
+bool SqlitePreferenceStore::Commit(const Changes& changes) {
   int code = Execute(db_, "BEGIN IMMEDIATE");
   if (code != SQLITE_OK) {
     WarnWriteFailure(ErrorText(db_, code));
@@ -475,8 +546,8 @@ bool SqlitePreferenceStore::WritePending() {
     sqlite3_clear_bindings(stmt);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
   };
-  if (pendingDeleteAll_) code = run(deleteAll_);
-  for (auto it = pending_.begin(); code == SQLITE_OK && it != pending_.end(); ++it) {
+  if (changes.deleteAll) code = run(deleteAll_);
+  for (auto it = changes.entries.begin(); code == SQLITE_OK && it != changes.entries.end(); ++it) {
     const auto& [key, change] = *it;
     if (!change) {
       BindText(delete_, 1, key);
@@ -504,6 +575,7 @@ bool SqlitePreferenceStore::WritePending() {
 }
 
 void SqlitePreferenceStore::WarnWriteFailure(const std::string& what) {
+  std::lock_guard lock(mutex_);
   flushError_ = "cannot save preferences to " + Quoted(file_) + " (" + what + ")";
   if (writeFailureWarned_) return;
   writeFailureWarned_ = true;

@@ -1,14 +1,18 @@
 // The preference store kept in one SQLite file in the data folder. Every Flush() is durable;
-// a damaged file is moved aside, never overwritten, and the game starts afresh; a file that
-// only cannot be written is read and left as it is.
+// a FlushInBackground() is committed by the store's writer thread moments later; a damaged
+// file is moved aside, never overwritten, and the game starts afresh; a file that only
+// cannot be written is read and left as it is.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include "platform/store/preference_store.h"
@@ -38,6 +42,7 @@ class SqlitePreferenceStore final : public PreferenceStore {
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
   bool Flush() override;
+  bool FlushInBackground() override;
   std::string FlushError() const override;
   std::vector<Entry> Entries() const override;
 
@@ -45,29 +50,51 @@ class SqlitePreferenceStore final : public PreferenceStore {
 
  private:
   using Value = std::variant<std::string, std::int64_t>;
+  // Changes not yet committed: a value to write, or nothing for a deletion, after wiping
+  // everything first when deleteAll is set.
+  struct Changes {
+    std::map<std::string, std::optional<Value>, std::less<>> entries;
+    bool deleteAll = false;
+    bool Empty() const { return entries.empty() && !deleteAll; }
+    // Adds changes made after these; the later ones win.
+    void Then(Changes&& later);
+  };
 
   SqlitePreferenceStore(std::filesystem::path file, sqlite3* db);
   bool Prepare();
   bool Load();
-  bool FlushPending();
-  bool WritePending();
+  // Hands pending_ to the writer; returns the number the writer's done_ reaches with it.
+  std::uint64_t HandOver();
+  void WriterLoop();
+  // On the writer's thread: one transaction of every change in `changes`.
+  bool Commit(const Changes& changes);
   void WarnWriteFailure(const std::string& what);
 
   std::filesystem::path file_;
-  sqlite3* db_ = nullptr;
+  sqlite3* db_ = nullptr;  // the writer's alone once it runs
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* deleteAll_ = nullptr;
 
-  // Every value as the game sees it, unflushed writes included.
+  // Every value as the game sees it, unflushed writes included; the game's thread only.
   std::map<std::string, Value, std::less<>> values_;
-  // Changes not yet committed: a value to write, or nothing for a deletion. They stay here
-  // until a commit succeeds, so a failed flush is retried by the next one.
-  std::map<std::string, std::optional<Value>, std::less<>> pending_;
-  bool pendingDeleteAll_ = false;
-  bool writeFailureWarned_ = false;
-  std::string flushError_;      // why the last flush failed
+  // Changes made since the last flush; the game's thread only.
+  Changes pending_;
   std::string readOnlyReason_;  // why nothing can be written, for a store opened read-only
+
+  // Shared with the writer, under mutex_. Handed-over changes stay in handed_ until a commit
+  // of them succeeds, so that a failed one is tried again with the next flush.
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;  // the writer: work, or the end
+  std::condition_variable done_;  // the waiters: a commit has ended
+  Changes handed_;
+  std::uint64_t requested_ = 0;  // hand-overs so far
+  std::uint64_t finished_ = 0;   // of which the writer has tried all
+  bool lastCommitKept_ = true;
+  bool stopping_ = false;
+  std::string flushError_;  // why the last commit failed
+  bool writeFailureWarned_ = false;
+  std::thread writer_;
 };
 
 }  // namespace tramvolta::platform

@@ -196,9 +196,14 @@ TEST_F(QueryTest, SphereOverlapsKeepToTheirMaskAndTakeTriggersOnRequest) {
       {"small", 1, kAllLayers, QueryTriggers::include, {"ground"}},
       {"negative", -1, kAllLayers, QueryTriggers::include, {}},
   };
+  // The caller's list, reused from case to case as a query every step reuses it, holds
+  // exactly each answer.
+  std::vector<Collider*> found;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(NamesOf(physics.OverlapSphere({0, 0, 0}, c.radius, c.mask, c.triggers)), c.expected);
+    physics.OverlapSphere({0, 0, 0}, c.radius, found, c.mask, c.triggers);
+    EXPECT_EQ(NamesOf(found), c.expected);
   }
   test_support::WarningCapture warnings;
   EXPECT_EQ(physics.MaskOf({"ZNV-Barrier", "no such layer"}), barrier);

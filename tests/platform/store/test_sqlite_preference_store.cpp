@@ -229,6 +229,138 @@ TEST(SqlitePreferenceStore, EveryReportedFlushSurvivesSigkill) {
   }
 }
 
+// What another program reading the file sees of one key now: its value as text, or "-" when
+// the file holds no such key.
+std::string CommittedValue(const fs::path& file, const std::string& key) {
+  sqlite3* db = nullptr;
+  std::string value = "-";
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM preferences WHERE key = ?1", -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+      value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+// Flushes in the background do not wait for the disk, but a later Flush() waits for them, and
+// closing the store waits for everything handed over.
+TEST(SqlitePreferenceStore, BackgroundFlushesAreWaitedForByFlushAndByClosing) {
+  TempDir dir;
+  const fs::path file = dir / "prefs.sqlite3";
+  {
+    auto store = SqlitePreferenceStore::Open(file);
+    ASSERT_TRUE(IsFileBacked(*store));
+    for (int i = 0; i < 50; ++i) {
+      store->SetInt("SaveCoin", i);
+      EXPECT_TRUE(store->FlushInBackground());
+    }
+    EXPECT_EQ(store->GetInt("SaveCoin"), 49);  // reads never wait either
+    store->DeleteKey("SaveKey");
+    store->SetString("SaveScore", "700");
+    EXPECT_TRUE(store->FlushInBackground());
+    EXPECT_TRUE(store->Flush());
+    EXPECT_EQ(CommittedValue(file, "SaveCoin"), "49");
+    EXPECT_EQ(CommittedValue(file, "SaveScore"), "700");
+    EXPECT_EQ(store->FlushError(), "");
+
+    store->SetString("SaveScore", "800");
+    store->SetString("SaveSkis", "3");
+    store->FlushInBackground();
+    store->DeleteAll();
+    store->SetString("SaveLanguage", "2");
+    store->FlushInBackground();
+  }
+  auto store = SqlitePreferenceStore::Open(file);
+  std::vector<PreferenceStore::Entry> entries = store->Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].key, "SaveLanguage");
+}
+
+// Whenever the process dies, the file holds every change up to some point and none after it:
+// a value set after another is never kept without it.
+TEST(SqlitePreferenceStore, BackgroundFlushesKeepTheOrderOfTheChangesAcrossSigkill) {
+  TempDir dir;
+  const fs::path file = dir / "prefs.sqlite3";
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    auto store = SqlitePreferenceStore::Open(file);
+    if (!IsFileBacked(*store)) _exit(3);
+    for (int i = 0; i < 10000000; ++i) {
+      store->SetInt("first", i);
+      store->FlushInBackground();
+      store->SetInt("second", i);
+      store->DeleteKey("gone" + std::to_string(i));
+      store->SetInt("gone" + std::to_string(i + 1), i);
+      store->FlushInBackground();
+      if (i == 200) {
+        store->Flush();  // something is surely on the disk before the kill
+        if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
+      }
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  int index = 0;
+  ASSERT_TRUE(ReadIndex(fds[0], &index));
+  usleep(50 * 1000);  // the writer commits some more while the child goes on
+  kill(child, SIGKILL);
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "child ended early with status " << status;
+
+  auto store = SqlitePreferenceStore::Open(file);
+  ASSERT_TRUE(IsFileBacked(*store));
+  const int first = store->GetInt("first", -1);
+  const int second = store->GetInt("second", -1);
+  ASSERT_GE(second, 200);
+  EXPECT_TRUE(first == second || first == second + 1) << first << " " << second;
+  // Of the keys each step replaces, exactly the latest one is there.
+  std::size_t gone = 0;
+  for (const PreferenceStore::Entry& entry : store->Entries())
+    gone += entry.key.starts_with("gone") ? 1 : 0;
+  EXPECT_EQ(gone, 1u);
+  EXPECT_EQ(store->GetInt("gone" + std::to_string(second + 1), -1), second);
+}
+
+// A background commit that fails keeps its changes: Flush() says so, and they are written by
+// the first flush after the outage.
+TEST(SqlitePreferenceStore, FailedBackgroundFlushKeepsItsChangesForTheNextFlush) {
+  TempDir dir;
+  const fs::path file = dir / "prefs.sqlite3";
+  WarningCapture warnings;
+  auto store = SqlitePreferenceStore::Open(file);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store->SetString("first", "1");
+  EXPECT_TRUE(store->FlushInBackground());  // the disk has not answered yet
+  store->SetString("second", "2");
+  store->FlushInBackground();
+  EXPECT_FALSE(store->Flush());
+  EXPECT_NE(store->FlushError(), "");
+  EXPECT_FALSE(store->FlushInBackground());  // the store knows now
+  EXPECT_EQ(store->GetString("second"), "2");
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+
+  store->SetString("second", "two");
+  EXPECT_TRUE(store->Flush());
+  EXPECT_EQ(store->FlushError(), "");
+  EXPECT_EQ(CommittedValue(file, "first"), "1");
+  EXPECT_EQ(CommittedValue(file, "second"), "two");
+  EXPECT_EQ(warnings.lines.size(), 1u);  // one warning for the whole outage
+}
+
 // Writes a store with enough values to span many pages, then cuts the file short.
 void WriteTruncatedStore(const fs::path& file) {
   {
