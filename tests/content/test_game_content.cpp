@@ -1,8 +1,11 @@
 // The game's content: every behaviour type a file may name reads back its own dump, the
 // example scene builds a camera, three lanes and coins copied from their template, and a
-// model described alike in two files is one mesh.
+// model described alike in two files is one mesh, and the main scene's long pieces are cut short
+// enough to bend with the track.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -136,6 +139,47 @@ TEST(GameContentTest, AModelWrittenInTwoFilesIsOneMeshSizedToFit) {
   EXPECT_EQ(first->positions.capacity(), first->VertexCount());
   EXPECT_EQ(first->indices.capacity(), first->indices.size());
   EXPECT_TRUE(first->releaseOnUpload);
+}
+
+// The world's bend moves each vertex by its own distance ahead, and a triangle is drawn flat
+// between its corners: a long flat piece (the plain under the track) bent only at its far
+// corners rises through the track near the camera. So whatever the main scene lays out lengthwise
+// is cut into pieces no longer than a track piece's.
+TEST(GameContentTest, TheMainScenesLongPiecesAreCutShortEnoughToBendWithTheTrack) {
+  World world;
+  DefineGameLayers(world);
+  AnimationSystem animation(world);
+  GameContent content(world, kAssets);
+  ASSERT_TRUE(content.LoadResources().empty());
+  SceneLoadResult scene = content.Loader().LoadScene(kAssets / "scenes/MainGame.json");
+  ASSERT_TRUE(scene.Ok()) << scene.Text();
+  constexpr float kLongest = 30;
+  int meshes = 0;
+  std::function<void(const SceneObject&)> visit = [&](const SceneObject& object) {
+    if (const auto* renderer = object.GetBehaviour<MeshRenderer>(); renderer && renderer->mesh) {
+      const Mesh& mesh = *renderer->mesh;
+      const float scale = std::fabs(object.LossyScale().z);
+      float longest = 0;
+      for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        float low = INFINITY, high = -INFINITY;
+        for (std::size_t k = 0; k < 3; ++k) {
+          const float z = mesh.positions[mesh.indices[i + k]].z * scale;
+          low = std::min(low, z);
+          high = std::max(high, z);
+        }
+        longest = std::max(longest, high - low);
+      }
+      ++meshes;
+      EXPECT_LE(longest, kLongest) << object.Name() << " (" << mesh.name << ")";
+    }
+    for (const ObjectHandle& child : object.Children()) {
+      if (const SceneObject* c = child.Get()) visit(*c);
+    }
+  };
+  for (const ObjectHandle& root : scene.roots) {
+    if (const SceneObject* object = root.Get()) visit(*object);
+  }
+  EXPECT_GT(meshes, 0);
 }
 
 }  // namespace
