@@ -330,6 +330,9 @@ class HeroController final : public platform::BehaviourOf<HeroController> {
   void MoveLeftRightStep();
   void JumpStep();
   void BackStep();
+  // Lifts a running hero onto a runnable surface it has sunk into: the body is carried up a
+  // moving ramp only by the physics pushing it out, which lags a little behind.
+  void StepOntoGround();
   void MoveHero(bool moveLeft);
   void SetDoneMoveLeftRight();
   void SetFallJumpHero();

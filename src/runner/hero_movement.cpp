@@ -47,6 +47,10 @@ constexpr float kSlamPush = 20;
 // The ground search restarts this far below a hit that is not ground, a few times at most.
 constexpr float kGroundRayRestart = 0.1f;
 constexpr int kGroundRayCasts = 6;
+// How far a running hero is lifted onto a runnable surface it has sunk into, and how deep it
+// may sink before it is (resting contact sinks a little).
+constexpr float kStepUpHeight = 0.8f;
+constexpr float kStepUpSlack = 0.05f;
 
 constexpr std::array<std::string_view, 7> kPowerUpModels = {
     "Skis", "ShoeLeft", "ShoeRight", "Magnet", "Rocket", "Parasol", "Cable"};
@@ -215,6 +219,7 @@ void HeroController::OnFrame() {
   MoveLeftRightStep();
   JumpStep();
   BackStep();
+  StepOntoGround();
   BalloonStep();
   if (platform::Rigidbody* body = Body(); body != nullptr && body->IsSleeping()) body->WakeUp();
   if (!InPlay()) return;
@@ -893,6 +898,29 @@ float HeroController::GetGroundNear() const {
     from = {hit->point.x, hit->point.y - kGroundRayRestart, hit->point.z};
   }
   return 0;
+}
+
+void HeroController::StepOntoGround() {
+  if (!InPlay() || !doneJumpHero || mesStartJump || checkFalling || Flying()) return;
+  platform::PhysicsWorld* physics = Physics(GetWorld());
+  platform::Rigidbody* body = Body();
+  if (physics == nullptr || body == nullptr || body->isKinematic) return;
+  const Vector3 feet = Object().Position();
+  auto hit = physics->Raycast({feet.x, feet.y + kStepUpHeight, feet.z}, {0, -1, 0}, kStepUpHeight,
+                              GroundMask(GetWorld()));
+  if (!hit || hit->collider == nullptr || hit->point.y <= feet.y + kStepUpSlack) return;
+  // Only what is there to be run on: the ground itself or a roof, never an obstacle's face.
+  const SceneObject& ground = hit->collider->Object();
+  const auto* info = ground.GetBehaviour<BarrierInformation>();
+  const bool runnable = info != nullptr ? info->typeBarrier == TypeBarrier::neverFall
+                                        : ground.Layer() == GetWorld().NameToLayer("ZNV-Terrain");
+  if (!runnable || hit->collider->isTrigger) return;
+  PlaceHero({feet.x, hit->point.y, feet.z});
+  Vector3 v = body->Velocity();
+  if (v.y < 0) {
+    v.y = 0;
+    body->SetVelocity(v);
+  }
 }
 
 // ---- Power-up models. ----

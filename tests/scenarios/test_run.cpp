@@ -83,22 +83,42 @@ TEST_F(Run, ASwipeOutOfTheOuterLaneIsKnockedBackByTheWall) {
   EXPECT_EQ(hero->numberLaneOld, 1);
   EXPECT_NEAR(hero->Object().Position().x, hero->moveLeftRight, 0.01);
   EXPECT_EQ(Modules::distanceEnemy, 1);  // a stumble
-  // Once the chaser has fallen back, the same in mid-air.
-  ASSERT_TRUE(game.RunUntil([] { return Modules::distanceEnemy == 2; }, 7));
-  game.Play(Gesture::swipeUp);
-  game.Run(0.15);
-  game.Play(Gesture::swipeRight);
-  float farthest = 0;
+  // Once the chaser has fallen back, the same in mid-air: rising, and falling past the wall.
+  for (double intoJump : {0.15, 0.5}) {
+    ASSERT_TRUE(game.RunUntil([] { return Modules::distanceEnemy == 2; }, 7));
+    game.Play(Gesture::swipeUp);
+    game.Run(intoJump);
+    game.Play(Gesture::swipeRight);
+    float farthest = 0;
+    game.RunUntil(
+        [&] {
+          farthest = std::max(farthest, hero->Object().Position().x);
+          return false;
+        },
+        1.5);
+    EXPECT_LT(farthest, 8) << intoJump << " s into the jump";
+    EXPECT_EQ(hero->numberLaneOld, 1);
+    EXPECT_NEAR(hero->Object().Position().x, hero->moveLeftRight, 0.01);
+    EXPECT_EQ(Modules::statusGame, StatusGame::play);
+  }
+}
+
+// A ramp in front of a standing train takes the hero up onto its roof, never into its front.
+TEST_F(Run, ARampLeadsOntoTheTrainsRoof) {
+  GameHarness game(Settings());
+  StartRun(game);
+  HeroController* hero = game.Hero();
+  ASSERT_NE(game.Place("TrainRamp", 0, 60), nullptr);
+  ASSERT_NE(game.Place("TrainStanding", 0, 85), nullptr);
+  float highest = 0;
   game.RunUntil(
       [&] {
-        farthest = std::max(farthest, hero->Object().Position().x);
-        return false;
+        highest = std::max(highest, hero->Object().Position().y);
+        return Modules::statusGame != StatusGame::play;
       },
-      1.5);
-  EXPECT_LT(farthest, 8);
-  EXPECT_EQ(hero->numberLaneOld, 1);
-  EXPECT_NEAR(hero->Object().Position().x, hero->moveLeftRight, 0.01);
+      6);
   EXPECT_EQ(Modules::statusGame, StatusGame::play);
+  EXPECT_GT(highest, 5.9f) << "up on the roof";
 }
 
 TEST_F(Run, ASwipeUpDuringAJumpIsRememberedAndJumpsAgainOnLanding) {

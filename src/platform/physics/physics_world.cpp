@@ -228,7 +228,13 @@ void PhysicsWorld::PhysicsStep(float fixedDeltaTime) {
   for (BodyRecord& b : m.bodies) {
     if (b.rigidbody != nullptr) b.before = b.body->getWorldTransform();
   }
-  if (fixedDeltaTime > 0) m.dynamics->stepSimulation(fixedDeltaTime, 0, fixedDeltaTime);
+  if (fixedDeltaTime > 0) {
+    m.dynamics->stepSimulation(fixedDeltaTime, 0, fixedDeltaTime);
+    // Bullet finds contacts before it moves the bodies; a body that then slides along a face
+    // (a hero falling past a wall it was pushed into) loses its points to the move, and the
+    // touch would never be seen. Looking again where the bodies are now keeps it.
+    m.dynamics->performDiscreteCollisionDetection();
+  }
   m.WriteBack();
   ++m.steps;
   m.syncedSteps = m.steps;

@@ -206,7 +206,7 @@ Recorded RunScriptedRun() {
     crate.AddBehaviour<TrackMover>().speed = 8;
   }
   SceneObject& hero = world.CreateObject("hero");
-  hero.SetLocalPosition({0, 3, 0});
+  hero.SetLocalPosition({0, 1.5f, 0});
   hero.AddBehaviour<CapsuleCollider>();
   Rigidbody& body = hero.AddBehaviour<Rigidbody>();
   body.freezePositionZ = true;
