@@ -35,6 +35,13 @@ inline Vector3 Divide(const Vector3& a, const Vector3& b) {
   auto div = [](float v, float d) { return d == 0 ? v : v / d; };
   return {div(a.x, b.x), div(a.y, b.y), div(a.z, b.z)};
 }
+// Component-wise least and greatest, for bounds.
+inline Vector3 Lowest(const Vector3& a, const Vector3& b) {
+  return {a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.z < b.z ? a.z : b.z};
+}
+inline Vector3 Highest(const Vector3& a, const Vector3& b) {
+  return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, a.z > b.z ? a.z : b.z};
+}
 inline float Distance(const Vector3& a, const Vector3& b) {
   return (a - b).Length();
 }

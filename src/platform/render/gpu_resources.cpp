@@ -177,8 +177,8 @@ void MeshCache::Upload(Entry& entry, const Mesh& mesh) {
     PackColour(c, v.colour);
     v.uv[0] = uv.x;
     v.uv[1] = uv.y;
-    low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-    high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    low = Lowest(low, p);
+    high = Highest(high, p);
   }
   entry.centre = mesh.positions.empty() ? Vector3{} : (low + high) * 0.5f;
   entry.radius = 0;

@@ -356,10 +356,8 @@ Solid SolidOf(const Vector3& size, const Matrix4& placement) {
     for (float sy : {-1.0f, 1.0f}) {
       for (float sz : {-1.0f, 1.0f}) {
         Vector3 corner = placement.TransformPoint({sx * s.half.x, sy * s.half.y, sz * s.half.z});
-        s.low = {std::min(s.low.x, corner.x), std::min(s.low.y, corner.y),
-                 std::min(s.low.z, corner.z)};
-        s.high = {std::max(s.high.x, corner.x), std::max(s.high.y, corner.y),
-                  std::max(s.high.z, corner.z)};
+        s.low = Lowest(s.low, corner);
+        s.high = Highest(s.high, corner);
       }
     }
   }
@@ -380,8 +378,8 @@ float LargestFace(const Mesh& mesh) {
   if (mesh.positions.empty()) return 0;
   Vector3 low = mesh.positions.front(), high = low;
   for (const Vector3& p : mesh.positions) {
-    low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-    high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    low = Lowest(low, p);
+    high = Highest(high, p);
   }
   Vector3 e = high - low;
   return std::max({e.x * e.y, e.y * e.z, e.x * e.z});
@@ -410,8 +408,8 @@ Mesh CombineParts(std::span<const MeshPart> parts, float smallestFace) {
     if (placed.positions.empty()) continue;
     Vector3 low = placed.positions.front(), high = low;
     for (const Vector3& p : placed.positions) {
-      low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-      high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+      low = Lowest(low, p);
+      high = Highest(high, p);
     }
     near.clear();
     for (const auto& [owner, solid] : solids) {

@@ -485,11 +485,11 @@ void Renderer::DrawCamera(Camera& camera, int screenWidth, int screenHeight) {
 
 // ---------------------------------------------------------------- the sky
 
-void Renderer::DrawSky(const Material& sky, const View& view, float aspect) {
+void Renderer::DrawSky(const Material& sky, const View& view) {
   Gpu& g = *gpu_;
   const float tanY = std::tan(std::clamp(view.camera->fieldOfView, 1.0f, 179.0f) *
                               std::numbers::pi_v<float> / 360.0f);
-  const float tanX = tanY * aspect;
+  const float tanX = tanY * view.aspect;
   const Vector3 right = view.right * tanX;
   const Vector3 up = view.up * tanY;
   const float basis[9] = {right.x, right.y,        right.z,        up.x,          up.y,
@@ -697,7 +697,7 @@ void Renderer::DrawSurfaces(const View& view) {
   // The driver may start on what it has while the rest of the frame is prepared; a
   // software renderer then rasterises the opaque meshes beside the game's own thread.
   glFlush();
-  if (view.sky != nullptr) DrawSky(*view.sky, view, view.aspect);
+  if (view.sky != nullptr) DrawSky(*view.sky, view);
   DrawShadows(view);
   DrawMeshes(view, true);
   DrawParticles(view);

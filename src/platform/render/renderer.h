@@ -96,7 +96,7 @@ class Renderer {
   struct View;
   Renderer(Window& window, std::unique_ptr<Gpu> gpu);
   void DrawCamera(Camera& camera, int screenWidth, int screenHeight);
-  void DrawSky(const Material& sky, const View& view, float aspect);
+  void DrawSky(const Material& sky, const View& view);
   void DrawSurfaces(const View& view);
   void SetViewUniforms(const View& view);
   void SetLightsFor(int layer);
