@@ -24,6 +24,8 @@ namespace {
 
 // Caches are checked for freed sources this often, in frames.
 constexpr std::uint64_t kSweepInterval = 120;
+// About a fifth of a run's opaque draw calls a frame.
+constexpr int kDrawsPerFlush = 16;
 // Blob shadows are pulled towards the camera in depth so that the ground does not hide them.
 constexpr float kShadowDepthOffset = -2.0f;
 // The far limit of a view without fog: nothing is culled by distance.
@@ -597,6 +599,7 @@ void Renderer::DrawMeshes(const View& view, bool transparent) {
   Gpu& g = *gpu_;
   const Scene& s = *scene_;
   const RenderSettings& rs = *view.settings;
+  int sinceFlush = 0;
   for (const Scene::Visible& v : transparent ? s.transparent : s.opaque) {
     const Scene::MeshItem& item = s.meshes[v.item];
     const Material& material =
@@ -618,6 +621,13 @@ void Renderer::DrawMeshes(const View& view, bool transparent) {
     glBindVertexArray(v.mesh->vertexArray);
     glDrawElements(GL_TRIANGLES, v.mesh->indexCount, v.mesh->indexType, nullptr);
     ++stats_.drawCalls;
+    // A software renderer rasterises what it has been handed only when it is flushed; handed
+    // over in batches, the first meshes are rasterised on its threads while the game's
+    // thread still prepares the rest.
+    if (!transparent && ++sinceFlush == kDrawsPerFlush) {
+      glFlush();
+      sinceFlush = 0;
+    }
     ++stats_.meshesDrawn;
     stats_.triangles += v.mesh->indexCount / 3;
     stats_.vertices += v.mesh->vertexCount;

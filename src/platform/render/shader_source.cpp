@@ -30,12 +30,14 @@ uniform vec3 uAmbient;
 uniform vec3 uLightDirection[4];
 uniform vec3 uLightColour[4];
 uniform int uLightCount;  // the lights in use come first; a scene mostly has one sun
+uniform vec2 uFog;  // how clear a point is: distance × x + y, 1 clear, 0 all fog
+uniform vec3 uFogColour;
 
 out vec4 vColour;
 #ifdef TEXTURED
 out vec2 vUv;
+out float vClearness;
 #endif
-out float vFogDistance;
 
 vec3 BendWorld(vec3 p) {
   float ahead = p.z - uCameraPosition.z;
@@ -52,11 +54,18 @@ void main() {
   for (int i = 0; i < uLightCount; ++i) {
     light += uLightColour[i] * max(dot(normal, -uLightDirection[i]), 0.0);
   }
-  vColour = aColour * uColour * vec4(mix(vec3(1.0), light, uLit), 1.0);
+  vec4 colour = aColour * uColour * vec4(mix(vec3(1.0), light, uLit), 1.0);
+  // The fog is worked out at the corners, not at every pixel: a software renderer spends
+  // most of a frame shading pixels, and the pieces are short enough that it looks the same.
+  float ahead = dot(world - uCameraPosition, uCameraForward);
+  float clearness = clamp(ahead * uFog.x + uFog.y, 0.0, 1.0);
 #ifdef TEXTURED
   vUv = aUv;
+  vClearness = clearness;
+  vColour = colour;
+#else
+  vColour = vec4(mix(uFogColour, colour.rgb, clearness), colour.a);
 #endif
-  vFogDistance = dot(world - uCameraPosition, uCameraForward);
   gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
@@ -65,23 +74,20 @@ constexpr const char* kSurfaceFragment = R"(
 in vec4 vColour;
 #ifdef TEXTURED
 in vec2 vUv;
+in float vClearness;
 uniform sampler2D uTexture;
-#endif
-in float vFogDistance;
-
-uniform vec2 uFog;  // how clear a point is: distance × x + y, 1 clear, 0 all fog
 uniform vec3 uFogColour;
+#endif
 
 layout(location = 0) out vec4 oColour;
 
 void main() {
 #ifdef TEXTURED
   vec4 colour = vColour * texture(uTexture, vUv);
+  oColour = vec4(mix(uFogColour, colour.rgb, vClearness), colour.a);
 #else
-  vec4 colour = vColour;
+  oColour = vColour;
 #endif
-  float clearness = clamp(vFogDistance * uFog.x + uFog.y, 0.0, 1.0);
-  oColour = vec4(mix(uFogColour, colour.rgb, clearness), colour.a);
 }
 )";
 
