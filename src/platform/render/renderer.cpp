@@ -29,7 +29,7 @@ constexpr int kDrawsPerFlush = 16;
 // Blob shadows are pulled towards the camera in depth so that the ground does not hide them.
 constexpr float kShadowDepthOffset = -2.0f;
 // The far limit of a view without fog: nothing is culled by distance.
-constexpr float kNoFogEnd = std::numeric_limits<float>::infinity();
+constexpr float kNoFogEnd = std::numeric_limits<float>::max();
 constexpr int kNoLayer = -1;
 constexpr int kNoProgram = -1;
 // The sky's gradient is worked out at the corners of cells this many pixels wide.
