@@ -621,6 +621,9 @@ void Renderer::DrawMeshes(const View& view, bool transparent) {
     glBindVertexArray(v.mesh->vertexArray);
     glDrawElements(GL_TRIANGLES, v.mesh->indexCount, v.mesh->indexType, nullptr);
     ++stats_.drawCalls;
+    ++stats_.meshesDrawn;
+    stats_.triangles += v.mesh->indexCount / 3;
+    stats_.vertices += v.mesh->vertexCount;
     // A software renderer rasterises what it has been handed only when it is flushed; handed
     // over in batches, the first meshes are rasterised on its threads while the game's
     // thread still prepares the rest.
@@ -628,9 +631,6 @@ void Renderer::DrawMeshes(const View& view, bool transparent) {
       glFlush();
       sinceFlush = 0;
     }
-    ++stats_.meshesDrawn;
-    stats_.triangles += v.mesh->indexCount / 3;
-    stats_.vertices += v.mesh->vertexCount;
   }
 }
 
@@ -704,8 +704,7 @@ void Renderer::DrawSurfaces(const View& view) {
 
   SetViewUniforms(view);
   DrawMeshes(view, false);
-  // The driver may start on what it has while the rest of the frame is prepared; a
-  // software renderer then rasterises the opaque meshes beside the game's own thread.
+  // The last batch of opaque meshes too, before the sky and what is drawn over them.
   glFlush();
   if (view.sky != nullptr) DrawSky(*view.sky, view);
   DrawShadows(view);

@@ -13,6 +13,16 @@
 namespace tramvolta::platform {
 namespace {
 
+// A table case's name as a test name: its words joined by underscores.
+template <class Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  std::string name = info.param.name;
+  for (char& ch : name) {
+    if (ch == ' ') ch = '_';
+  }
+  return name;
+}
+
 constexpr Colour kRed{1, 0, 0, 1};
 
 Vector3 Cross(const Vector3& a, const Vector3& b) {
@@ -107,13 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                     8, 4, false},
         BuilderCase{"too few segments", [] { return MakeCylinder(1, 1, 1, kRed); }, 8 + 8, 6 + 6,
                     true}),
-    [](const auto& info) {
-      std::string name = info.param.name;
-      for (char& ch : name) {
-        if (ch == ' ') ch = '_';
-      }
-      return name;
-    });
+    CaseName<BuilderCase>);
 
 TEST(MeshBuilders, FlatPrimitivesFaceTheirDocumentedWay) {
   Mesh plane = MakePlane(1, 1, 1, 1);
@@ -240,13 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
         CombineCase{"a box against a pane",
                     {Pane({2, 2, 0.1f}, {}), Box({1, 1, 1}, {0, 0, 0.55f})},
                     2 + 6}),
-    [](const auto& info) {
-      std::string name = info.param.name;
-      for (char& ch : name) {
-        if (ch == ' ') ch = '_';
-      }
-      return name;
-    });
+    CaseName<CombineCase>);
 
 TEST(CombineParts, KeepsTheOuterFacesOfAPaneOnAWall) {
   Mesh model = CombineParts(

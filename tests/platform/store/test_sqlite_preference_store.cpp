@@ -180,42 +180,68 @@ bool ReadIndex(int fd, int* index) {
   return true;
 }
 
+// A child process that opens the store on `file` and runs `work` with it, reporting step
+// numbers to the parent through a pipe; it never returns into the test framework, ending by
+// _exit or by the signal.
+struct StoreChild {
+  pid_t pid = -1;
+  int reports = -1;  // the parent's end of the pipe
+
+  using Report = std::function<void(int)>;
+  using Work = std::function<void(PreferenceStore&, const Report&)>;
+
+  static StoreChild Start(const fs::path& file, const Work& work) {
+    StoreChild child;
+    int fds[2];
+    if (pipe(fds) != 0) return child;
+    child.pid = fork();
+    if (child.pid == 0) {
+      close(fds[0]);
+      auto store = SqlitePreferenceStore::Open(file);
+      if (!IsFileBacked(*store)) _exit(3);
+      work(*store, [&](int i) {
+        if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
+      });
+      _exit(0);
+    }
+    close(fds[1]);
+    child.reports = fds[0];
+    return child;
+  }
+  // Kills it and waits for it: false when it cannot be waited for, else `status` says how it
+  // ended. The pipe stays open for reports already in it.
+  bool Kill(int* status) const {
+    kill(pid, SIGKILL);
+    return waitpid(pid, status, 0) == pid;
+  }
+};
+
 TEST(SqlitePreferenceStore, EveryReportedFlushSurvivesSigkill) {
   TempDir dir;
   const fs::path file = dir / "prefs.sqlite3";
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // The child never returns into the test framework: it ends by _exit or by the signal.
-    close(fds[0]);
-    auto store = SqlitePreferenceStore::Open(file);
-    if (!IsFileBacked(*store)) _exit(3);
+  const StoreChild child = StoreChild::Start(file, [](PreferenceStore& store, const auto& report) {
     for (int i = 0; i < 1000000; ++i) {
-      store->SetString("k" + std::to_string(i), "v" + std::to_string(i));
-      store->SetInt("n" + std::to_string(i), i);
-      store->Flush();
-      if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
+      store.SetString("k" + std::to_string(i), "v" + std::to_string(i));
+      store.SetInt("n" + std::to_string(i), i);
+      store.Flush();
+      report(i);
     }
-    _exit(0);
-  }
-  close(fds[1]);
+  });
+  ASSERT_GT(child.pid, 0);
 
   constexpr int kReportsBeforeKill = 100;
   int last = -1;
   int index = 0;
   for (int reports = 0; reports < kReportsBeforeKill; ++reports) {
-    if (!ReadIndex(fds[0], &index)) break;
+    if (!ReadIndex(child.reports, &index)) break;
     last = index;
   }
-  kill(child, SIGKILL);
-  // Reports already in the pipe were made before the kill and count as well.
-  while (ReadIndex(fds[0], &index))
-    last = index;
-  close(fds[0]);
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(child.Kill(&status));
+  // Reports already in the pipe were made before the kill and count as well.
+  while (ReadIndex(child.reports, &index))
+    last = index;
+  close(child.reports);
   ASSERT_TRUE(WIFSIGNALED(status)) << "child ended early with status " << status;
   ASSERT_GE(last, kReportsBeforeKill - 1);
 
@@ -286,36 +312,27 @@ TEST(SqlitePreferenceStore, BackgroundFlushesAreWaitedForByFlushAndByClosing) {
 TEST(SqlitePreferenceStore, BackgroundFlushesKeepTheOrderOfTheChangesAcrossSigkill) {
   TempDir dir;
   const fs::path file = dir / "prefs.sqlite3";
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(fds[0]);
-    auto store = SqlitePreferenceStore::Open(file);
-    if (!IsFileBacked(*store)) _exit(3);
+  const StoreChild child = StoreChild::Start(file, [](PreferenceStore& store, const auto& report) {
     for (int i = 0; i < 10000000; ++i) {
-      store->SetInt("first", i);
-      store->FlushInBackground();
-      store->SetInt("second", i);
-      store->DeleteKey("gone" + std::to_string(i));
-      store->SetInt("gone" + std::to_string(i + 1), i);
-      store->FlushInBackground();
+      store.SetInt("first", i);
+      store.FlushInBackground();
+      store.SetInt("second", i);
+      store.DeleteKey("gone" + std::to_string(i));
+      store.SetInt("gone" + std::to_string(i + 1), i);
+      store.FlushInBackground();
       if (i == 200) {
-        store->Flush();  // something is surely on the disk before the kill
-        if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
+        store.Flush();  // something is surely on the disk before the kill
+        report(i);
       }
     }
-    _exit(0);
-  }
-  close(fds[1]);
+  });
+  ASSERT_GT(child.pid, 0);
   int index = 0;
-  ASSERT_TRUE(ReadIndex(fds[0], &index));
+  ASSERT_TRUE(ReadIndex(child.reports, &index));
   usleep(50 * 1000);  // the writer commits some more while the child goes on
-  kill(child, SIGKILL);
-  close(fds[0]);
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(child.Kill(&status));
+  close(child.reports);
   ASSERT_TRUE(WIFSIGNALED(status)) << "child ended early with status " << status;
 
   auto store = SqlitePreferenceStore::Open(file);
